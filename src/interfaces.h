@@ -1,0 +1,16 @@
+#pragma once
+
+#include "directions.h"
+#include "ennemy.h"
+#include "player.h"
+
+#include <optional>
+#include <vector>
+
+void display_combat_menu(const Player& player, const std::vector<Ennemy>& ennemies);
+void display_ennemi_turn(const Ennemy& ennemy);
+void display_ennemies(const std::vector<Ennemy>& ennemies);
+
+// Reads one int from standard input. A token that is not an int is thrown away with the rest of
+// its line, "Type a number" is printed and the read starts again. Empty once the input has ended.
+[[nodiscard]] std::optional<int> read_number();

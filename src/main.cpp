@@ -1,0 +1,72 @@
+#include "main.h"
+
+#include "combat.h"
+
+#include <raylib.h>
+
+#include <iostream>
+
+void create_menu(std::vector<Button>& buttons, const std::vector<float>& screen) {
+    buttons.push_back(create_button(BUTTON_BLUE, LARGE, {0.5f, 0.5f}, "Play", screen));
+    buttons.push_back(create_button(BUTTON_GRAY, MEDIUM, {0.5f, 0.6f}, "Options", screen));
+    buttons.push_back(create_button(BUTTON_RED, MEDIUM, {0.5f, 0.7f}, "Quit", screen));
+}
+
+void handle_menu(std::vector<Button>& buttons, Player& player, std::vector<Ennemy>& roster,
+                 bool& running, const std::vector<float>& screen) {
+    if (!IsMouseButtonPressed(MOUSE_BUTTON_LEFT)) {
+        return;
+    }
+    if (CheckCollisionPointRec(GetMousePosition(), buttons[0].rect)) {
+        buttons.clear();
+        // The fight gets its own copy of the roster, so every fight starts against fresh enemies.
+        init_combat(player, roster, screen);
+        create_menu(buttons, screen);
+        return;
+    }
+    // "Options" is never tested: a click on it does nothing.
+    if (CheckCollisionPointRec(GetMousePosition(), buttons[2].rect)) {
+        running = false;
+    }
+}
+
+#ifndef KESTOVAL_NO_ENTRY
+int main() {
+    InitWindow(1200, 600, "Combat Kestoval");
+    // NOTE: a window that could not be opened reports that it should close; closing it would
+    // crash, so the game leaves at once.
+    if (WindowShouldClose()) {
+        std::cerr << "cannot open a window: no display?" << std::endl;
+        return 1;
+    }
+
+    std::vector<float> screen;
+    if (IsWindowFullscreen()) {
+        const int monitor = GetCurrentMonitor();
+        screen = {static_cast<float>(GetMonitorWidth(monitor)),
+                  static_cast<float>(GetMonitorHeight(monitor))};
+    } else {
+        screen = {static_cast<float>(GetScreenWidth()), static_cast<float>(GetScreenHeight())};
+    }
+
+    Player player;
+    init_default_mage(player);
+    std::vector<Ennemy> roster;
+    create_ennemies(roster);
+    SetTargetFPS(60);
+    std::vector<Button> buttons;
+    create_menu(buttons, screen);
+    bool running = true;
+
+    while (running && !WindowShouldClose()) {
+        handle_menu(buttons, player, roster, running, screen);
+        BeginDrawing();
+        ClearBackground(BLACK);
+        draw_buttons(buttons);
+        EndDrawing();
+    }
+
+    CloseWindow();
+    return 0;
+}
+#endif

@@ -1,0 +1,200 @@
+// Input the game does not expect: tokens that are not numbers, targets outside the list, and
+// the end of standard input at every kind of read.
+
+#include "console_support.h"
+
+#include "combat.h"
+#include "ennemy.h"
+#include "interfaces.h"
+#include "player.h"
+#include "spells.h"
+
+#include <climits>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Input = Console;
+
+const std::string roster_list = "0, Emplialin\n1, Arzkalin\n2, Coindithaï\n\n";
+
+TEST_F(Input, ReadNumberSkipsWhatIsNotAnInt) {
+    struct Row {
+        const char* typed;
+        std::optional<int> value;
+        int complaints; // "Type a number" lines
+        const char* left;
+    };
+    const std::vector<Row> rows = {
+        {"42\n", 42, 0, "\n"},
+        {"  \n\n -7 8\n", -7, 0, " 8\n"},
+        {"abc\n5\n", 5, 1, "\n"},
+        {"2.5\n7\n", 7, 1, "\n"},
+        {"12abc\n3\n", 3, 1, "\n"},
+        {"99999999999\n3\n", 3, 1, "\n"},
+        {"2147483648\n-2147483648\n", INT_MIN, 1, "\n"},
+        {"2147483647\n", INT_MAX, 0, "\n"},
+        {"-2147483649\n1\n", 1, 1, "\n"},
+        {"abc 4 5\n6\n", 6, 1, "\n"},   // the rest of the bad line goes too
+        {"x\ny\nz\n0\n", 0, 3, "\n"},
+        {"", std::nullopt, 0, ""},
+        {"\n \n", std::nullopt, 0, ""},
+        {"abc", std::nullopt, 1, ""},
+        {"abc\n", std::nullopt, 1, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(row.typed)));
+        forget_printed();
+        type(row.typed);
+        EXPECT_EQ(read_number(), row.value);
+        std::string complaints;
+        for (int i = 0; i < row.complaints; ++i) {
+            complaints += "Type a number\n";
+        }
+        EXPECT_EQ(printed(), complaints);
+        EXPECT_EQ(unread(), row.left);
+    }
+}
+
+TEST_F(Input, EveryReadAfterTheEndReturnsAtOnce) {
+    type("abc");
+    EXPECT_EQ(read_number(), std::nullopt);
+    forget_printed();
+    EXPECT_EQ(read_number(), std::nullopt);
+    EXPECT_EQ(read_number(), std::nullopt);
+    EXPECT_EQ(printed(), "");
+}
+
+TEST_F(Input, ActionThatIsNotANumberIsAskedAgain) {
+    Player player = default_mage();
+    std::vector<Ennemy> ennemies = roster();
+    bool running = true;
+    int action = 0;
+    type("abc\n1\n");
+    player_turn(player, ennemies, running, action);
+    EXPECT_EQ(printed(), fresh_menu() + "Type a number\n" + book_listing());
+    EXPECT_EQ(action, 1);
+    EXPECT_TRUE(running);
+}
+
+TEST_F(Input, CodeThatIsNotANumberDoesNotEndTheCasting) {
+    Player player = default_mage();
+    std::vector<Ennemy> ennemies = roster();
+    type("0\nx\n1\n0\n");
+    casting_spell(player, ennemies);
+    EXPECT_EQ(printed(), "Type a number\nTobrik le dieu casts Fire Ball\n");
+    EXPECT_EQ(player.mana, 45.0f);
+}
+
+TEST_F(Input, TargetThatIsNotANumberIsAskedAgain) {
+    Player player = default_mage();
+    std::vector<Ennemy> ennemies = roster();
+    type("2 0 3 9\nzz\n1\n");
+    casting_spell(player, ennemies);
+    EXPECT_EQ(printed(), roster_list + "Type a number\nTobrik le dieu casts Rolling Rock\n");
+    EXPECT_EQ(ennemies[0].shield, 50.0f);
+    EXPECT_EQ(ennemies[1].shield, 45.0f);
+    EXPECT_EQ(ennemies[2].shield, 15.0f);
+}
+
+TEST_F(Input, TargetOutsideTheListIsAskedAgain) {
+    std::vector<Ennemy> ennemies = roster();
+    type("-1\n3\n2\n");
+    Ennemy* target = choose_target(ennemies);
+    EXPECT_EQ(target, &ennemies[2]);
+    EXPECT_EQ(printed(), roster_list + "No such target\n" + roster_list + "No such target\n" +
+                             roster_list);
+}
+
+TEST_F(Input, TargetFromAnEmptyListReadsNothing) {
+    std::vector<Ennemy> none;
+    type("0\n");
+    EXPECT_EQ(choose_target(none), nullptr);
+    EXPECT_EQ(printed(), "");
+    EXPECT_EQ(unread(), "0\n");
+
+    // A single-target spell then hits nobody but is still paid for and announced.
+    type("0\n");
+    Player player = default_mage();
+    Spell rock = catalogue()[3];
+    rock.health_cost = 2;
+    use_spell(rock, player, none);
+    EXPECT_EQ(printed(), "Tobrik le dieu casts Rolling Rock\n");
+    EXPECT_EQ(player.mana, 37.0f);
+    EXPECT_EQ(player.health, 48.0f);
+    EXPECT_EQ(unread(), "0\n");
+}
+
+TEST_F(Input, EndOfInputAtTheActionLeavesTheFight) {
+    for (const char* typed : {"", "abc", "  \n"}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(typed)));
+        forget_printed();
+        type(typed);
+        Player player = default_mage();
+        std::vector<Ennemy> ennemies = roster();
+        bool running = true;
+        int action = 2;
+        player_turn(player, ennemies, running, action);
+        EXPECT_FALSE(running);
+        const std::string complaint = std::string(typed) == "abc" ? "Type a number\n" : "";
+        EXPECT_EQ(printed(), fresh_menu() + complaint);
+        EXPECT_EQ(player.mana, 50.0f);
+    }
+}
+
+TEST_F(Input, EndOfInputDuringTheCodesCastsNothing) {
+    // Were the end read as code 0, four such reads would cast "Bubble", and "2 0 3" would go
+    // on to "Lightning".
+    for (const char* typed : {"", "0", "0 0", "0 0 0", "2 0 3", "0 1", "x"}) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(typed)));
+        forget_printed();
+        type(typed);
+        Player player = default_mage();
+        std::vector<Ennemy> ennemies = roster();
+        casting_spell(player, ennemies);
+        EXPECT_EQ(printed(), std::string(typed) == "x" ? "Type a number\n" : "");
+        EXPECT_EQ(player.mana, 50.0f);
+        for (std::size_t i = 0; i < ennemies.size(); ++i) {
+            EXPECT_EQ(ennemies[i].shield, roster()[i].shield);
+        }
+        forget_printed();
+        EXPECT_EQ(read_number(), std::nullopt);
+        EXPECT_EQ(printed(), "");
+    }
+}
+
+TEST_F(Input, EndOfInputAtTheTargetHitsNobody) {
+    for (const char* typed : {"2 0 3 9", "2 0 3 9\nzz"}) {
+        SCOPED_TRACE(typed);
+        forget_printed();
+        type(typed);
+        Player player = default_mage();
+        std::vector<Ennemy> ennemies = roster();
+        bool running = true;
+        select_combat_action(2, player, running, ennemies);
+        const std::string complaint = std::string(typed).ends_with("zz") ? "Type a number\n" : "";
+        EXPECT_EQ(printed(), roster_list + complaint + "Tobrik le dieu casts Rolling Rock\n");
+        EXPECT_EQ(player.mana, 37.0f);
+        for (std::size_t i = 0; i < ennemies.size(); ++i) {
+            EXPECT_EQ(ennemies[i].shield, roster()[i].shield);
+            EXPECT_EQ(ennemies[i].health, roster()[i].health);
+        }
+        EXPECT_TRUE(running);
+    }
+}
+
+TEST_F(Input, WholeTurnAfterTheEndLeavesAtOnce) {
+    type("");
+    EXPECT_EQ(read_number(), std::nullopt);
+    Player player = default_mage();
+    std::vector<Ennemy> ennemies = roster();
+    bool running = true;
+    int action = 1;
+    player_turn(player, ennemies, running, action);
+    EXPECT_FALSE(running);
+    EXPECT_EQ(printed(), fresh_menu());
+}
+
+} // namespace

@@ -1,0 +1,296 @@
+// The turns of a fight and the console screens around them.
+
+#include "console_support.h"
+
+#include "combat.h"
+#include "ennemy.h"
+#include "interfaces.h"
+#include "player.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Turns = Console;
+
+TEST_F(Turns, SpellBookActionListsTheBookAndNothingElse) {
+    Player player = default_mage();
+    std::vector<Ennemy> ennemies = roster();
+    bool running = true;
+    type("0 1 0\n");
+    select_combat_action(1, player, running, ennemies);
+    EXPECT_EQ(printed(), book_listing());
+    EXPECT_TRUE(running);
+    EXPECT_EQ(player.mana, 50.0f);
+    EXPECT_EQ(unread(), "0 1 0\n");
+}
+
+TEST_F(Turns, CastActionRunsACasting) {
+    Player player = default_mage();
+    std::vector<Ennemy> ennemies = roster();
+    bool running = true;
+    type("0 1 0\n");
+    select_combat_action(2, player, running, ennemies);
+    EXPECT_EQ(printed(), "Tobrik le dieu casts Fire Ball\n");
+    EXPECT_TRUE(running);
+    EXPECT_EQ(player.mana, 45.0f);
+    EXPECT_EQ(ennemies[2].shield, 5.0f);
+}
+
+TEST_F(Turns, CastActionOfANonMageDoesNothing) {
+    for (const Classes c : {ALCHIMIST, WARRIOR, ENGINEER, ARCHER, TAMER}) {
+        SCOPED_TRACE(c);
+        forget_printed();
+        Player player = default_mage();
+        player.player_class = c;
+        std::vector<Ennemy> ennemies = roster();
+        bool running = true;
+        type("0 1 0\n");
+        select_combat_action(2, player, running, ennemies);
+        EXPECT_EQ(printed(), "");
+        EXPECT_EQ(unread(), "0 1 0\n");
+        EXPECT_TRUE(running);
+        EXPECT_EQ(player.mana, 50.0f);
+    }
+}
+
+TEST_F(Turns, UnlistedActionsEndTheFightSilently) {
+    for (const int action : {0, 4, -1, 9, 1000}) {
+        SCOPED_TRACE(action);
+        forget_printed();
+        Player player = default_mage();
+        std::vector<Ennemy> ennemies = roster();
+        bool running = true;
+        type(std::to_string(action) + "\n2\n");
+        int chosen = 77;
+        player_turn(player, ennemies, running, chosen);
+        EXPECT_EQ(chosen, action);
+        EXPECT_FALSE(running);
+        EXPECT_EQ(printed(), fresh_menu());
+        EXPECT_EQ(unread(), "\n2\n");
+    }
+}
+
+TEST_F(Turns, EscapeActionMessages) {
+    Player player = default_mage();
+    std::vector<Ennemy> none;
+    bool running = true;
+    select_combat_action(3, player, running, none); // chance 1
+    EXPECT_EQ(printed(), "Escape succesfully\n");
+    EXPECT_FALSE(running);
+
+    forget_printed();
+    player.escape = 0.0f;
+    running = true;
+    select_combat_action(3, player, running, none); // chance 0
+    EXPECT_EQ(printed(), "Escape not succesfully\n");
+    EXPECT_TRUE(running);
+}
+
+// Counts the successes of many escapes.
+int escapes(const Player& player, const std::vector<Ennemy>& ennemies, int draws) {
+    int successes = 0;
+    for (int i = 0; i < draws; ++i) {
+        successes += escape(player, ennemies) ? 1 : 0;
+    }
+    return successes;
+}
+
+TEST(Escape, RosterGivesHalfAChance) {
+    // The lowest menace (0.5) counts, not the first (0.6) or the last (0.8). 10000 draws at 0.5:
+    // sigma 50, so 6 sigma is 300.
+    const int successes = escapes(default_mage(), roster(), 10000);
+    EXPECT_GE(successes, 5000 - 300);
+    EXPECT_LE(successes, 5000 + 300);
+}
+
+TEST(Escape, SureAndImpossibleChances) {
+    Player player = default_mage();
+    struct Row {
+        const char* what;
+        float factor;
+        std::vector<float> menaces;
+        int expected; // successes out of 2000
+    };
+    const std::vector<Row> rows = {
+        {"empty list counts as 1", 1.0f, {}, 2000},
+        {"menace above 1 is capped", 1.0f, {1.5f}, 2000},
+        {"menace exactly 1", 1.0f, {1.0f, 3.0f}, 2000},
+        {"factor 0 against the roster", 0.0f, {0.6f, 0.5f, 0.8f}, 0},
+        {"factor 0 alone", 0.0f, {}, 0},
+        {"a menace of 0", 1.0f, {2.0f, 0.0f}, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        player.escape = row.factor;
+        std::vector<Ennemy> ennemies;
+        for (const float menace : row.menaces) {
+            Ennemy e = test_ennemy("E", 1, 1);
+            e.menace = menace;
+            ennemies.push_back(e);
+        }
+        EXPECT_EQ(escapes(player, ennemies, 2000), row.expected);
+    }
+}
+
+TEST_F(Turns, EnemyTurnAnnouncesThenCasts) {
+    std::vector<Ennemy> ennemies = roster();
+    Ennemy& coindithai = ennemies[2]; // one spell, Bubble, precision 1
+    for (int i = 0; i < 200; ++i) {
+        forget_printed();
+        Player player = default_mage();
+        ennemy_turn(player, coindithai);
+        ASSERT_EQ(printed(), "Coindithaï's turn\nCoindithaï casts Bubble\n") << "turn " << i;
+        ASSERT_EQ(player.shield, 15.0f) << "turn " << i;
+    }
+}
+
+TEST_F(Turns, EnemyTurnBannerComesFirstWhateverTheSpell) {
+    Ennemy arzkalin = roster()[1];
+    for (int i = 0; i < 100; ++i) {
+        forget_printed();
+        Player player = default_mage();
+        ennemy_turn(player, arzkalin);
+        const std::vector<std::string> lines = lines_of(printed());
+        ASSERT_EQ(lines.size(), 2u);
+        EXPECT_EQ(lines[0], "Arzkalin's turn");
+        EXPECT_TRUE(lines[1].starts_with("Arzkalin casts ") ||
+                    lines[1].starts_with("Arzkalin fails "))
+            << lines[1];
+    }
+}
+
+TEST(ChooseSpell, EveryBookSpellEquallyLikely) {
+    // 3000 draws among three spells: 1000 each, sigma about 26, so 6 sigma is 155.
+    const Ennemy emplialin = roster()[0];
+    std::map<std::string, int> counts;
+    for (int i = 0; i < 3000; ++i) {
+        ++counts[choose_spell(emplialin).name];
+    }
+    ASSERT_EQ(counts.size(), 3u);
+    for (const char* name : {"Fire Ball", "Tailwind CSS", "Lightning"}) {
+        SCOPED_TRACE(name);
+        EXPECT_GE(counts[name], 1000 - 155);
+        EXPECT_LE(counts[name], 1000 + 155);
+    }
+    const Ennemy coindithai = roster()[2];
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_EQ(choose_spell(coindithai).name, "Bubble");
+    }
+}
+
+// The console screens.
+
+TEST_F(Turns, CombatMenuWithNoEnemies) {
+    display_combat_menu(default_mage(), {});
+    EXPECT_EQ(printed(), "\n" + text_of(mage_block) + text_of(action_lines));
+}
+
+TEST_F(Turns, CombatMenuShowsEveryBlockInOrder) {
+    display_combat_menu(default_mage(), roster());
+    EXPECT_EQ(printed(), fresh_menu());
+}
+
+TEST_F(Turns, EnemyTurnBanner) {
+    display_ennemi_turn(roster()[1]);
+    EXPECT_EQ(printed(), "Arzkalin's turn\n");
+}
+
+TEST_F(Turns, EnemyListNumberedFromZero) {
+    std::vector<Ennemy> ennemies = roster();
+    display_ennemies(ennemies);
+    EXPECT_EQ(printed(), "0, Emplialin\n1, Arzkalin\n2, Coindithaï\n\n");
+
+    forget_printed();
+    ennemies.erase(ennemies.begin());
+    display_ennemies(ennemies);
+    EXPECT_EQ(printed(), "0, Arzkalin\n1, Coindithaï\n\n");
+
+    forget_printed();
+    display_ennemies({});
+    EXPECT_EQ(printed(), "\n");
+}
+
+// One whole player turn per action, as the player reads it.
+
+TEST_F(Turns, SessionSpellBook) {
+    Player player = default_mage();
+    std::vector<Ennemy> ennemies = roster();
+    bool running = true;
+    int action = 0;
+    type("1\n");
+    player_turn(player, ennemies, running, action);
+    EXPECT_EQ(printed(), fresh_menu() + book_listing());
+    EXPECT_TRUE(running);
+}
+
+TEST_F(Turns, SessionLeave) {
+    Player player = default_mage();
+    std::vector<Ennemy> ennemies = roster();
+    bool running = true;
+    int action = 0;
+    type("0\n");
+    player_turn(player, ennemies, running, action);
+    EXPECT_EQ(printed(), "\n"
+                         "Tobrik le dieu\nMage\nXp: 0\nHealth: 50/50\nShield: 20/20\nMana: 50/50\n"
+                         "Energy: 0/0\nSpeed: 10/10\nEscape: 100%\nMenace: 70%\n\n"
+                         "Emplialin\nXp: 60\nHealth: 40/40\nShield: 50/50\nSpeed: 20/20\n"
+                         "Tame: 50/50\nEscape: 80%\nMenace: 60%\n"
+                         "Spells: Fire Ball, Tailwind CSS, Lightning, \n\n"
+                         "Arzkalin\nXp: 60\nHealth: 70/70\nShield: 60/60\nSpeed: 10/10\n"
+                         "Tame: 100/100\nEscape: 100%\nMenace: 50%\n"
+                         "Spells: Tsunami, Rolling Rock, Lightning, \n\n"
+                         "Coindithaï\nXp: 32\nHealth: 30/30\nShield: 15/15\nSpeed: 20/20\n"
+                         "Tame: 10/10\nEscape: 90%\nMenace: 80%\nSpells: Bubble, \n\n"
+                         "1. Spell book\n2. Cast spell\n3. Escape\n\n");
+    EXPECT_FALSE(running);
+    EXPECT_EQ(action, 0);
+}
+
+TEST_F(Turns, SessionCastLightningOnTheSecondEnemy) {
+    Player player = default_mage();
+    std::vector<Ennemy> ennemies = roster();
+    bool running = true;
+    int action = 0;
+    type("2\n2\n0\n3\n0\n1\n");
+    player_turn(player, ennemies, running, action);
+    EXPECT_TRUE(has_lines_in_order(printed(), {"Tobrik le dieu", "Emplialin", "Arzkalin",
+                                               "Coindithaï", "3. Escape", "0, Emplialin",
+                                               "1, Arzkalin", "2, Coindithaï",
+                                               "Tobrik le dieu casts Lightning"}));
+    EXPECT_TRUE(printed().ends_with("\n\nTobrik le dieu casts Lightning\n"));
+    EXPECT_TRUE(running);
+    EXPECT_EQ(action, 2);
+    EXPECT_EQ(player.mana, 40.0f);
+    EXPECT_EQ(ennemies[1].shield, 40.0f);
+    EXPECT_EQ(ennemies[0].shield, 50.0f);
+    EXPECT_EQ(ennemies[2].shield, 15.0f);
+    EXPECT_EQ(unread(), "\n");
+}
+
+TEST_F(Turns, SessionEscapeBothWays) {
+    // The roster gives a chance of 0.5: within 200 tries each outcome comes up (a miss has odds
+    // of 2^-200).
+    bool escaped = false;
+    bool stayed = false;
+    for (int i = 0; i < 200 && !(escaped && stayed); ++i) {
+        forget_printed();
+        Player player = default_mage();
+        std::vector<Ennemy> ennemies = roster();
+        bool running = true;
+        int action = 0;
+        type("3\n");
+        player_turn(player, ennemies, running, action);
+        const std::string success = running ? "Escape not succesfully" : "Escape succesfully";
+        ASSERT_TRUE(has_lines_in_order(printed(), {"Tobrik le dieu", "Coindithaï", "1. Spell book",
+                                                   "2. Cast spell", "3. Escape", success}));
+        ASSERT_TRUE(printed().ends_with("3. Escape\n\n" + success + "\n"));
+        (running ? stayed : escaped) = true;
+    }
+    EXPECT_TRUE(escaped);
+    EXPECT_TRUE(stayed);
+}
+
+} // namespace

@@ -276,6 +276,7 @@ write_src_sources() { # write_src_sources MIRROR KEYRING
 fetch_newer_keyring() { # fetch_newer_keyring MIRROR -> prints keyring path
   local mirror=$1 dir=$APT_DIR/keyring s
   rm -rf "$dir" && mkdir -p "$dir/deb" "$dir/x"
+  if [ "$(id -u)" -eq 0 ] && id _apt >/dev/null 2>&1; then chown _apt "$dir/deb" 2>/dev/null || true; fi
   : >"$APT_DIR/etc/sources.list"
   for s in "$GLFW_SUITE" "$RAYLIB_SUITE"; do
     printf 'deb [signed-by=%s] %s %s main\n' "$SYSTEM_KEYRING" "$mirror" "$s" >>"$APT_DIR/etc/sources.list"

@@ -80,13 +80,13 @@ TEST_F(Blocks, ClassOutsideTheTablePrintsQuestionMark) {
 
 TEST_F(Blocks, UnknownElementOrCodePrintsQuestionMark) {
     Spell spell;
-    init_spell(spell, "Odd", 1, 2, 0.5f, false, {static_cast<Elements>(5), WATER,
-                                                  static_cast<Elements>(-1)},
+    init_spell(spell, "Odd", 1, 2, 0.5f, false,
+               {static_cast<Elements>(5), WATER, static_cast<Elements>(-1)},
                {UP, 4, END_SPELL, -1, LEFT});
     print_spell(spell);
-    EXPECT_EQ(printed(), text_of({"Odd", "Damage : 1", "Mana cost : 2", "Precision : 0.5",
-                                  "Elements : ? Water ? ", "Combinaison : \u2191 ? ? ? \u2190 ",
-                                  ""}));
+    EXPECT_EQ(printed(),
+              text_of({"Odd", "Damage : 1", "Mana cost : 2", "Precision : 0.5",
+                       "Elements : ? Water ? ", "Combinaison : \u2191 ? ? ? \u2190 ", ""}));
 }
 
 TEST_F(Blocks, HealthCostLineOnlyWhenAboveZero) {
@@ -247,11 +247,20 @@ TEST(Roster, SecondCallAppendsThreeMore) {
     create_ennemies(ennemies);
     create_ennemies(ennemies);
     ASSERT_EQ(ennemies.size(), 7u);
-    const std::vector<std::string> names = {"Sentinel", "Emplialin", "Arzkalin", "Coindithaï",
-                                            "Emplialin", "Arzkalin", "Coindithaï"};
+    const std::vector<std::string> names = {"Sentinel",  "Emplialin", "Arzkalin",  "Coindithaï",
+                                            "Emplialin", "Arzkalin",  "Coindithaï"};
     for (std::size_t i = 0; i < names.size(); ++i) {
         EXPECT_EQ(ennemies[i].name, names[i]) << "at " << i;
     }
+}
+
+TEST(Roster, InitEnnemyReplacesTheBook) {
+    Ennemy ennemy = roster()[0];
+    init_ennemy(ennemy, "Fresh", 3, 4, 5, 6, 7, 0.25f, 0.75f, {catalogue()[5]});
+    EXPECT_EQ(ennemy.name, "Fresh");
+    EXPECT_EQ(names_of(ennemy.spells), std::vector<std::string>{"Bubble"});
+    EXPECT_EQ(std::vector<float>({ennemy.health, ennemy.shield, ennemy.speed, ennemy.tame}),
+              std::vector<float>({4, 5, 6, 7}));
 }
 
 TEST(Roster, DefaultMageKeepsSpellsAlreadyInItsBook) {
@@ -270,9 +279,9 @@ TEST(Roster, DefaultMageValues) {
     EXPECT_EQ(p.xp, 0);
     EXPECT_EQ(std::vector<float>({p.health, p.shield, p.speed, p.mana, p.energy}),
               std::vector<float>({50, 20, 10, 50, 0}));
-    EXPECT_EQ(std::vector<float>({p.max_health, p.max_shield, p.max_speed, p.max_mana,
-                                  p.max_energy}),
-              std::vector<float>({50, 20, 10, 50, 0}));
+    EXPECT_EQ(
+        std::vector<float>({p.max_health, p.max_shield, p.max_speed, p.max_mana, p.max_energy}),
+        std::vector<float>({50, 20, 10, 50, 0}));
     EXPECT_EQ(p.escape, 1.0f);
     EXPECT_EQ(p.menace, 0.7f);
     EXPECT_EQ(names_of(p.spells), catalogue_names);

@@ -147,17 +147,18 @@ struct Damage_row {
 };
 
 const std::vector<Damage_row> damage_rows = {
-    {10, 50, 10, 0, 50},    // shield equal to the damage takes it all
-    {11, 50, 10, 1, 50},    // shield above the damage
-    {3, 50, 10, 0, 43},     // the rest goes to health
-    {3, 7, 10, 0, 0},       // health equal to the rest
-    {3, 5, 10, 0, 0},       // health below the rest: floored
+    {10, 50, 10, 0, 50},      // shield equal to the damage takes it all
+    {10, -3, 10, 0, -3},      // ... and leaves health alone, even below 0
+    {11, 50, 10, 1, 50},      // shield above the damage
+    {3, 50, 10, 0, 43},       // the rest goes to health
+    {3, 7, 10, 0, 0},         // health equal to the rest
+    {3, 5, 10, 0, 0},         // health below the rest: floored
     {0.5f, 50, 10, 0, 40.5f}, // a fraction of shield still counts
-    {0, 10, 10, 0, 0},      // no shield, health equal to the damage
-    {0, 11, 10, 0, 1},      // no shield, health above the damage
-    {0, 4, 10, 0, 0},       // no shield, floored
-    {-2, 20, 10, -2, 10},   // a negative shield is left alone
-    {0, -3, 10, 0, 0},      // health already below 0 is brought up to 0
+    {0, 10, 10, 0, 0},        // no shield, health equal to the damage
+    {0, 11, 10, 0, 1},        // no shield, health above the damage
+    {0, 4, 10, 0, 0},         // no shield, floored
+    {-2, 20, 10, -2, 10},     // a negative shield is left alone
+    {0, -3, 10, 0, 0},        // health already below 0 is brought up to 0
 };
 
 TEST_F(Casting, DamageRuleOnEnemiesAndOnThePlayer) {
@@ -262,8 +263,8 @@ TEST_F(Casting, NotEnoughManaEndsTheCasting) {
 // The enemies' casts.
 
 bool same_stats(const Player& a, const Player& b) {
-    return a.health == b.health && a.shield == b.shield && a.mana == b.mana &&
-           a.speed == b.speed && a.energy == b.energy;
+    return a.health == b.health && a.shield == b.shield && a.mana == b.mana && a.speed == b.speed &&
+           a.energy == b.energy;
 }
 
 TEST_F(Casting, EnemyPaysHealthCostHitOrMiss) {
@@ -272,8 +273,8 @@ TEST_F(Casting, EnemyPaysHealthCostHitOrMiss) {
         const char* line;
         float player_shield;
     };
-    for (const Row row : {Row{1.0f, "Caster casts Drain\n", 13.0f},
-                          Row{0.0f, "Caster fails Drain\n", 20.0f}}) {
+    for (const Row row :
+         {Row{1.0f, "Caster casts Drain\n", 13.0f}, Row{0.0f, "Caster fails Drain\n", 20.0f}}) {
         SCOPED_TRACE(row.line);
         forget_printed();
         Player player = default_mage();

@@ -37,7 +37,7 @@ TEST_F(Input, ReadNumberSkipsWhatIsNotAnInt) {
         {"2147483648\n-2147483648\n", INT_MIN, 1, "\n"},
         {"2147483647\n", INT_MAX, 0, "\n"},
         {"-2147483649\n1\n", 1, 1, "\n"},
-        {"abc 4 5\n6\n", 6, 1, "\n"},   // the rest of the bad line goes too
+        {"abc 4 5\n6\n", 6, 1, "\n"}, // the rest of the bad line goes too
         {"x\ny\nz\n0\n", 0, 3, "\n"},
         {"", std::nullopt, 0, ""},
         {"\n \n", std::nullopt, 0, ""},
@@ -104,8 +104,8 @@ TEST_F(Input, TargetOutsideTheListIsAskedAgain) {
     type("-1\n3\n2\n");
     Ennemy* target = choose_target(ennemies);
     EXPECT_EQ(target, &ennemies[2]);
-    EXPECT_EQ(printed(), roster_list + "No such target\n" + roster_list + "No such target\n" +
-                             roster_list);
+    EXPECT_EQ(printed(),
+              roster_list + "No such target\n" + roster_list + "No such target\n" + roster_list);
 }
 
 TEST_F(Input, TargetFromAnEmptyListReadsNothing) {

@@ -134,50 +134,105 @@ inline Ennemy test_ennemy(const std::string& name, int shield, int health) {
 // The blocks and listings as they appear on the console.
 
 inline const std::vector<std::string> mage_block = {
-    "Tobrik le dieu", "Mage",        "Xp: 0",        "Health: 50/50", "Shield: 20/20", "Mana: 50/50",
-    "Energy: 0/0",    "Speed: 10/10", "Escape: 100%", "Menace: 70%",   "",
+    "Tobrik le dieu",
+    "Mage",
+    "Xp: 0",
+    "Health: 50/50",
+    "Shield: 20/20",
+    "Mana: 50/50",
+    "Energy: 0/0",
+    "Speed: 10/10",
+    "Escape: 100%",
+    "Menace: 70%",
+    "",
 };
 
 inline const std::vector<std::string> emplialin_block = {
-    "Emplialin",     "Xp: 60",       "Health: 40/40", "Shield: 50/50",
-    "Speed: 20/20",  "Tame: 50/50",  "Escape: 80%",   "Menace: 60%",
-    "Spells: Fire Ball, Tailwind CSS, Lightning, ",    "",
+    "Emplialin",
+    "Xp: 60",
+    "Health: 40/40",
+    "Shield: 50/50",
+    "Speed: 20/20",
+    "Tame: 50/50",
+    "Escape: 80%",
+    "Menace: 60%",
+    "Spells: Fire Ball, Tailwind CSS, Lightning, ",
+    "",
 };
 
 inline const std::vector<std::string> arzkalin_block = {
-    "Arzkalin",      "Xp: 60",        "Health: 70/70", "Shield: 60/60",
-    "Speed: 10/10",  "Tame: 100/100", "Escape: 100%",  "Menace: 50%",
-    "Spells: Tsunami, Rolling Rock, Lightning, ",      "",
+    "Arzkalin",
+    "Xp: 60",
+    "Health: 70/70",
+    "Shield: 60/60",
+    "Speed: 10/10",
+    "Tame: 100/100",
+    "Escape: 100%",
+    "Menace: 50%",
+    "Spells: Tsunami, Rolling Rock, Lightning, ",
+    "",
 };
 
 inline const std::vector<std::string> coindithai_block = {
-    "Coindithaï",   "Xp: 32",      "Health: 30/30",    "Shield: 15/15", "Speed: 20/20",
-    "Tame: 10/10",  "Escape: 90%", "Menace: 80%",      "Spells: Bubble, ", "",
+    "Coindithaï",  "Xp: 32",      "Health: 30/30", "Shield: 15/15",    "Speed: 20/20",
+    "Tame: 10/10", "Escape: 90%", "Menace: 80%",   "Spells: Bubble, ", "",
 };
 
 inline const std::vector<std::string> fire_ball_listing = {
-    "Fire Ball", "Damage : 10", "Mana cost : 5", "Precision : 0.8", "Elements : Fire ", "Zone",
-    "Combinaison : \u2191 \u2192 \u2191 ", "",
+    "Fire Ball",
+    "Damage : 10",
+    "Mana cost : 5",
+    "Precision : 0.8",
+    "Elements : Fire ",
+    "Zone",
+    "Combinaison : \u2191 \u2192 \u2191 ",
+    "",
 };
 inline const std::vector<std::string> tsunami_listing = {
-    "Tsunami", "Damage : 15", "Mana cost : 8", "Precision : 1", "Elements : Water ", "Zone",
-    "Combinaison : \u2191 \u2193 \u2192 ", "",
+    "Tsunami",
+    "Damage : 15",
+    "Mana cost : 8",
+    "Precision : 1",
+    "Elements : Water ",
+    "Zone",
+    "Combinaison : \u2191 \u2193 \u2192 ",
+    "",
 };
 inline const std::vector<std::string> tailwind_listing = {
-    "Tailwind CSS", "Damage : 8", "Mana cost : 4", "Precision : 0.8", "Elements : Air ",
-    "Combinaison : \u2191 \u2191 \u2191 ", "",
+    "Tailwind CSS",
+    "Damage : 8",
+    "Mana cost : 4",
+    "Precision : 0.8",
+    "Elements : Air ",
+    "Combinaison : \u2191 \u2191 \u2191 ",
+    "",
 };
 inline const std::vector<std::string> rolling_rock_listing = {
-    "Rolling Rock", "Damage : 15", "Mana cost : 13", "Precision : 0.7", "Elements : Earth ",
-    "Combinaison : \u2193 \u2191 \u2190 ", "",
+    "Rolling Rock",
+    "Damage : 15",
+    "Mana cost : 13",
+    "Precision : 0.7",
+    "Elements : Earth ",
+    "Combinaison : \u2193 \u2191 \u2190 ",
+    "",
 };
 inline const std::vector<std::string> lightning_listing = {
-    "Lightning", "Damage : 20", "Mana cost : 10", "Precision : 0.8", "Elements : Air Fire ",
-    "Combinaison : \u2193 \u2191 \u2190 \u2191 ", "",
+    "Lightning",
+    "Damage : 20",
+    "Mana cost : 10",
+    "Precision : 0.8",
+    "Elements : Air Fire ",
+    "Combinaison : \u2193 \u2191 \u2190 \u2191 ",
+    "",
 };
 inline const std::vector<std::string> bubble_listing = {
-    "Bubble", "Damage : 5", "Mana cost : 2", "Precision : 1", "Elements : Air Water ",
-    "Combinaison : \u2191 \u2191 \u2191 \u2191 ", "",
+    "Bubble",
+    "Damage : 5",
+    "Mana cost : 2",
+    "Precision : 1",
+    "Elements : Air Water ",
+    "Combinaison : \u2191 \u2191 \u2191 \u2191 ",
+    "",
 };
 
 inline const std::vector<std::string> action_lines = {"1. Spell book", "2. Cast spell", "3. Escape",

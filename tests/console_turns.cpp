@@ -98,12 +98,29 @@ int escapes(const Player& player, const std::vector<Ennemy>& ennemies, int draws
     return successes;
 }
 
-TEST(Escape, RosterGivesHalfAChance) {
-    // The lowest menace (0.5) counts, not the first (0.6) or the last (0.8). 10000 draws at 0.5:
-    // sigma 50, so 6 sigma is 300.
-    const int successes = escapes(default_mage(), roster(), 10000);
-    EXPECT_GE(successes, 5000 - 300);
-    EXPECT_LE(successes, 5000 + 300);
+TEST(Escape, ChanceIsFactorTimesLowestMenaceCappedAtOne) {
+    // Every row has a chance of 0.5. 10000 draws at 0.5: sigma 50, so 6 sigma is 300.
+    struct Row {
+        const char* what;
+        float factor;
+        std::vector<Ennemy> ennemies;
+    };
+    Ennemy above_one = test_ennemy("Big", 1, 1);
+    above_one.menace = 1.5f;
+    const std::vector<Row> rows = {
+        // The lowest menace (0.5) counts, not the first (0.6) or the last (0.8).
+        {"the roster", 1.0f, roster()},
+        {"menace above 1 counts as 1", 0.5f, {above_one}},
+        {"empty list counts as 1", 0.5f, {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Player player = default_mage();
+        player.escape = row.factor;
+        const int successes = escapes(player, row.ennemies, 10000);
+        EXPECT_GE(successes, 5000 - 300);
+        EXPECT_LE(successes, 5000 + 300);
+    }
 }
 
 TEST(Escape, SureAndImpossibleChances) {
@@ -256,10 +273,10 @@ TEST_F(Turns, SessionCastLightningOnTheSecondEnemy) {
     int action = 0;
     type("2\n2\n0\n3\n0\n1\n");
     player_turn(player, ennemies, running, action);
-    EXPECT_TRUE(has_lines_in_order(printed(), {"Tobrik le dieu", "Emplialin", "Arzkalin",
-                                               "Coindithaï", "3. Escape", "0, Emplialin",
-                                               "1, Arzkalin", "2, Coindithaï",
-                                               "Tobrik le dieu casts Lightning"}));
+    EXPECT_TRUE(
+        has_lines_in_order(printed(), {"Tobrik le dieu", "Emplialin", "Arzkalin", "Coindithaï",
+                                       "3. Escape", "0, Emplialin", "1, Arzkalin", "2, Coindithaï",
+                                       "Tobrik le dieu casts Lightning"}));
     EXPECT_TRUE(printed().ends_with("\n\nTobrik le dieu casts Lightning\n"));
     EXPECT_TRUE(running);
     EXPECT_EQ(action, 2);

@@ -1,0 +1,3 @@
+# Thousands of whole fights driven by random input, in a real window.
+kestoval_test(kestoval_soak WINDOW SOURCES loop_window.cpp soak_test.cpp)
+target_link_options(kestoval_soak PRIVATE -Wl,--wrap=EndDrawing)

@@ -1,0 +1,270 @@
+// Thousands of whole fights, each driven by its own random stream of input: numbers in and out of
+// every list, words that are not numbers, and an end of input at any point. Every fight must
+// return, and before every turn (and once more at the end) the fight must be in a sane state.
+//
+// The streams come from a master seed, printed at the start; KESTOVAL_SOAK_SEED=<seed> replays
+// the same streams (the game's own draws cannot be replayed). A failing fight prints its own seed
+// and its whole input, which can be typed by hand into the game.
+
+#include "loop_support.h"
+
+#include "combat.h"
+#include "combat_interface.h"
+#include "ennemy.h"
+#include "player.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int fight_count = 2000;
+// Far more turns than any stream can feed: past it the fight is ended by force and reported.
+constexpr int turn_limit = 20000;
+
+struct Stream {
+    std::string text;
+    std::vector<std::size_t> token_starts;
+};
+
+template <typename T>
+T uniform(std::mt19937& rng, T low, T high) {
+    return std::uniform_int_distribution<T>(low, high)(rng);
+}
+
+bool chance(std::mt19937& rng, double p) {
+    return std::bernoulli_distribution(p)(rng);
+}
+
+// Mostly what a player types: actions, direction codes, the end of a combination, targets.
+std::string tame_token(std::mt19937& rng) {
+    static const std::vector<std::string> tokens = {"0", "1", "2", "3", "9"};
+    std::discrete_distribution<std::size_t> pick({2.0, 3.0, 4.0, 2.0, 1.0});
+    return tokens[pick(rng)];
+}
+
+// Numbers outside every list, and tokens that are not numbers at all.
+std::string wild_token(std::mt19937& rng) {
+    static const std::vector<std::string> extremes = {
+        "2147483647", "-2147483648", "2147483648", "-2147483649", "99999999999999999999", "-0",
+        "+3", "007"};
+    static const std::vector<std::string> words = {
+        "x", "abc", "1.5", "+", "-", "--1", "+-1", "1e3", "0x10", "3x", "\xd9\xa3", "\xff", "."};
+    switch (uniform(rng, 0, 5)) {
+    case 0:
+        return std::to_string(uniform(rng, 4, 8));
+    case 1:
+        return std::to_string(uniform(rng, 10, 1000));
+    case 2:
+        return std::to_string(uniform(rng, -1000, -1));
+    case 3:
+        return extremes[uniform<std::size_t>(rng, 0, extremes.size() - 1)];
+    case 4:
+        return words[uniform<std::size_t>(rng, 0, words.size() - 1)];
+    default:
+        return std::to_string(uniform(rng, 0, 4)); // targets, the last ones beyond the list
+    }
+}
+
+Stream random_stream(std::uint32_t seed) {
+    std::mt19937 rng(seed);
+    static const std::vector<double> wildness = {0.02, 0.1, 0.3};
+    const double wild = wildness[uniform<std::size_t>(rng, 0, wildness.size() - 1)];
+    const int count = uniform(rng, 0, 150);
+    Stream stream;
+    for (int i = 0; i < count; ++i) {
+        stream.token_starts.push_back(stream.text.size());
+        stream.text += chance(rng, wild) ? wild_token(rng) : tame_token(rng);
+        const int separator = uniform(rng, 0, 19);
+        stream.text += separator < 14 ? " " : separator < 19 ? "\n" : "\t";
+    }
+    // Half the streams stop anywhere, even inside a token.
+    if (chance(rng, 0.5)) {
+        stream.text.resize(uniform<std::size_t>(rng, 0, stream.text.size()));
+    }
+    return stream;
+}
+
+// The roster, thinned and weakened at random so that removals and empty fights happen often.
+std::vector<Ennemy> random_ennemies(std::mt19937& rng) {
+    std::vector<Ennemy> roster;
+    create_ennemies(roster);
+    std::vector<Ennemy> ennemies;
+    if (chance(rng, 0.1)) {
+        return ennemies;
+    }
+    for (Ennemy& ennemy : roster) {
+        if (!chance(rng, 0.9)) {
+            continue;
+        }
+        if (chance(rng, 0.3)) {
+            ennemy.health = static_cast<float>(uniform(rng, 1, static_cast<int>(ennemy.max_health)));
+            ennemy.shield = static_cast<float>(uniform(rng, 0, static_cast<int>(ennemy.max_shield)));
+        }
+        if (chance(rng, 0.3)) {
+            ennemy.speed = static_cast<float>(uniform(rng, 1, static_cast<int>(ennemy.max_speed)));
+        }
+        ennemies.push_back(ennemy);
+    }
+    return ennemies;
+}
+
+std::string quoted(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+// What the frame hook watches: the fight in progress.
+struct Watched {
+    Player* player = nullptr;
+    const std::vector<Ennemy>* ennemies = nullptr;
+    const std::vector<Ennemy_stats>* panels = nullptr;
+    int turns = 0;
+    std::string problem; // the first one seen in this fight
+};
+
+Watched watched;
+
+std::string problem_in(const Player& player, const std::vector<Ennemy>& ennemies,
+                       const std::vector<Ennemy_stats>& panels) {
+    if (panels.size() != ennemies.size()) {
+        return std::to_string(panels.size()) + " panels for " + std::to_string(ennemies.size()) +
+               " enemies";
+    }
+    for (std::size_t i = 0; i < ennemies.size(); ++i) {
+        if (panels[i].name.text != ennemies[i].name) {
+            return "panel " + std::to_string(i) + " shows " + panels[i].name.text + " for " +
+                   ennemies[i].name;
+        }
+        // Damage stops at 0 and an enemy at 0 leaves at once, so a listed enemy is alive.
+        if (!(ennemies[i].health > 0.0f)) {
+            return ennemies[i].name + " is listed at health " + std::to_string(ennemies[i].health);
+        }
+        if (!(ennemies[i].shield >= 0.0f)) {
+            return ennemies[i].name + "'s shield is " + std::to_string(ennemies[i].shield);
+        }
+    }
+    if (!(player.health >= 0.0f)) {
+        return "the player's health is " + std::to_string(player.health);
+    }
+    if (!(player.shield >= 0.0f)) {
+        return "the player's shield is " + std::to_string(player.shield);
+    }
+    return {};
+}
+
+// Runs before every turn.
+void watch_turn() {
+    ++watched.turns;
+    if (watched.problem.empty()) {
+        watched.problem = problem_in(*watched.player, *watched.ennemies, *watched.panels);
+    }
+    if (watched.turns == turn_limit) {
+        watched.problem += " the fight did not end after " + std::to_string(turn_limit) + " turns;";
+        watched.player->health = 0.0f; // the death check ends it at the end of this round
+    }
+}
+
+std::uint32_t master_seed() {
+    if (const char* fixed = std::getenv("KESTOVAL_SOAK_SEED")) {
+        return static_cast<std::uint32_t>(std::strtoul(fixed, nullptr, 10));
+    }
+    std::random_device device;
+    return device();
+}
+
+TEST(Soak, RandomInputNeverBreaksAFight) {
+    const std::uint32_t master = master_seed();
+    std::printf("soak: master seed %u\n", master);
+    std::fflush(stdout);
+    std::mt19937 seeds(master);
+
+    int fights = 0;
+    long turns = 0;
+    long inputs = 0;
+    int removals = 0;
+    int deaths = 0;
+    int failures = 0;
+    Player player;
+    init_default_mage(player);
+
+    const auto start = std::chrono::steady_clock::now();
+    std::streambuf* const old_in = std::cin.rdbuf();
+    std::streambuf* const old_out = std::cout.rdbuf(nullptr); // everything printed is dropped
+    loop::Frame_hook hook(watch_turn);
+    for (int fight = 0; fight < fight_count && failures < 3; ++fight) {
+        ++fights;
+        const std::uint32_t seed = seeds();
+        std::mt19937 rng(seed);
+        // Most fights start fresh; the others carry the last player over, dead or alive.
+        if (chance(rng, 0.7)) {
+            player = Player{};
+            init_default_mage(player);
+            if (chance(rng, 0.05)) {
+                player.player_class = WARRIOR; // cannot cast: action 2 does nothing
+            }
+        }
+        std::vector<Ennemy> ennemies = random_ennemies(rng);
+        const std::size_t enemies_at_start = ennemies.size();
+        const Stream stream = random_stream(seed);
+
+        std::vector<Ennemy_stats> panels;
+        Player_stats player_panel{};
+        create_combat_interface(player, ennemies, loop::screen(), panels, player_panel);
+        watched = {&player, &ennemies, &panels, 0, {}};
+
+        std::istringstream input(stream.text);
+        std::cin.clear();
+        std::cin.rdbuf(input.rdbuf());
+        combat(player, player_panel, ennemies, panels);
+        std::cin.rdbuf(old_in);
+        std::cin.clear();
+
+        if (watched.problem.empty()) {
+            watched.problem = problem_in(player, ennemies, panels);
+        }
+        if (!watched.problem.empty()) {
+            ++failures;
+            ADD_FAILURE() << "fight " << fight << " (seed " << seed << "): " << watched.problem
+                          << "\ninput: " << quoted(stream.text);
+        }
+        const auto consumed = static_cast<std::size_t>(
+            input.rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::in));
+        for (const std::size_t token_start : stream.token_starts) {
+            if (token_start < consumed && token_start < stream.text.size()) {
+                ++inputs;
+            }
+        }
+        turns += watched.turns;
+        removals += ennemies.size() < enemies_at_start ? 1 : 0;
+        deaths += player.health == 0.0f ? 1 : 0;
+    }
+    std::cout.rdbuf(old_out);
+    const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+
+    std::printf("soak: %d fights, %ld turns, %ld inputs in %.1f s (%d with an enemy removed, %d "
+                "ending with the player dead)\n",
+                fights, turns, inputs, elapsed.count(), removals, deaths);
+    EXPECT_EQ(failures, 0);
+}
+
+} // namespace

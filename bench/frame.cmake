@@ -1,0 +1,4 @@
+# The combat-screen frame benchmark: one frame of a fresh fight against a bare frame, in a real
+# window (run it under Xvfb when there is no display). It prints figures only.
+add_executable(frame_bench ${CMAKE_CURRENT_LIST_DIR}/frame_bench.cpp)
+target_link_libraries(frame_bench PRIVATE kestoval kestoval_warnings benchmark::benchmark)

@@ -375,9 +375,17 @@ int main(int argc, char** argv) {
     const std::vector<double> game_rss = rss_mib(game);
     const std::vector<double> minimal_rss = rss_mib(minimal);
     std::printf("\nratio game/minimal (goal: 1.05 or less on both)\n");
-    std::printf("  cpu/s     mean %.3f   median %.3f   median of the rounds' ratios %.3f\n",
-                mean_of(game_cpu) / mean_of(minimal_cpu),
-                median_of(game_cpu) / median_of(minimal_cpu), median_of(pair_ratios));
+    // The noise of the ratio of the means, from the spread of the rounds: two standard errors.
+    const double n = static_cast<double>(game_cpu.size());
+    const double mean_ratio = mean_of(game_cpu) / mean_of(minimal_cpu);
+    const double game_rel = sd_of(game_cpu) / mean_of(game_cpu);
+    const double minimal_rel = sd_of(minimal_cpu) / mean_of(minimal_cpu);
+    const double noise =
+        2.0 * mean_ratio * std::sqrt((game_rel * game_rel + minimal_rel * minimal_rel) / n);
+    std::printf("  cpu/s     mean %.3f (+/- %.3f, two standard errors)   median %.3f   median of "
+                "the rounds' ratios %.3f\n",
+                mean_ratio, noise, median_of(game_cpu) / median_of(minimal_cpu),
+                median_of(pair_ratios));
     std::printf("  peak RSS  median %.3f   max %.3f\n",
                 median_of(game_rss) / median_of(minimal_rss),
                 *std::max_element(game_rss.begin(), game_rss.end()) /

@@ -26,11 +26,32 @@ prefix=$(scripts/deps.sh --test)
 cmake -S . -B "$build" -DCMAKE_PREFIX_PATH="$prefix" -DKESTOVAL_SANITIZE="$sanitize"
 cmake --build "$build" --parallel "$(nproc)"
 
-# Sanitizers stop at the first report. Leaks inside the system's OpenGL driver are not ours;
-# the suppressions name only those libraries.
-export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
+# Sanitizers stop at the first report.
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:verify_asan_link_order=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+if [ "$sanitize" = ON ]; then
+    # GLFW and Mesa open the X and OpenGL libraries at run time and close them at shutdown,
+    # before the leak check runs: what only those libraries still pointed to would then look
+    # leaked. Loaded up front, they stay mapped until the end.
+    preload=()
+    for lib in libGL.so.1 libGLX_mesa.so.0 libXcursor.so.1 libXi.so.6 libXrandr.so.2 \
+        libXinerama.so.1 libX11-xcb.so.1; do
+        path=$(/sbin/ldconfig -p | awk -v lib="$lib" '$1 == lib { print $NF; exit }')
+        if [ -n "$path" ]; then
+            preload+=("$path")
+        fi
+    done
+    multiarch=$(gcc -print-multiarch 2>/dev/null || true)
+    for dri in "/usr/lib/$multiarch/dri/swrast_dri.so" /usr/lib/dri/swrast_dri.so; do
+        if [ -e "$dri" ]; then
+            preload+=("$dri")
+            break
+        fi
+    done
+    LD_PRELOAD=$(IFS=:; echo "${preload[*]}")
+    export LD_PRELOAD
+fi
 
 run_tests=(ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 900)
 if [ -n "${DISPLAY:-}" ]; then

@@ -1,0 +1,17 @@
+# End-to-end tests: the built game under an X server of each test's own, driven with xdotool
+# and watched through imagemagick's screenshots (Xvfb, xdotool and imagemagick are test tools).
+add_executable(kestoval_e2e_tests
+  e2e_main.cpp
+  e2e_support.cpp
+  e2e_menu_test.cpp
+  e2e_fight_test.cpp
+)
+target_link_libraries(kestoval_e2e_tests PRIVATE kestoval kestoval_warnings GTest::gtest)
+target_include_directories(kestoval_e2e_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_compile_definitions(kestoval_e2e_tests PRIVATE
+  KESTOVAL_GAME_PATH="$<TARGET_FILE:kestoval_game>")
+add_dependencies(kestoval_e2e_tests kestoval_game)
+# Each test starts its own X server, so they run side by side and need no display of their own.
+gtest_discover_tests(kestoval_e2e_tests
+  PROPERTIES LABELS end_to_end TIMEOUT 120
+  DISCOVERY_TIMEOUT 60)

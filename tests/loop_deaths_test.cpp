@@ -159,25 +159,45 @@ TEST(CheckDeads, AZoneSpellKillsTwoAndTheSurvivorKeepsItsOwnPanel) {
 TEST(CombatLoop, TheWalkOfTheEnemiesGoesOnAfterARemoval) {
     struct Case {
         const char* label;
-        std::vector<bool> suicidal;  // the enemy's only spell costs all its health
-        std::vector<float> healths;  // before the fight
-        std::vector<float> speeds;   // before the fight
-        Events banners;              // round 1
+        std::vector<bool> suicidal; // the enemy's only spell costs all its health
+        std::vector<float> healths; // before the fight
+        std::vector<float> speeds;  // before the fight
+        Events banners;             // round 1
         Names survivors;
     };
     const Events all_three = {"Emplialin's turn", "Arzkalin's turn", "Coindithaï's turn"};
     const std::vector<Case> cases = {
-        {"the first dies", {true, false, false}, {5, 70, 30}, {1, 1, 1}, all_three,
+        {"the first dies",
+         {true, false, false},
+         {5, 70, 30},
+         {1, 1, 1},
+         all_three,
          {"Arzkalin", "Coindithaï"}},
-        {"the second dies", {false, true, false}, {40, 5, 30}, {1, 1, 1}, all_three,
+        {"the second dies",
+         {false, true, false},
+         {40, 5, 30},
+         {1, 1, 1},
+         all_three,
          {"Emplialin", "Coindithaï"}},
-        {"the last dies", {false, false, true}, {40, 70, 5}, {1, 1, 1}, all_three,
+        {"the last dies",
+         {false, false, true},
+         {40, 70, 5},
+         {1, 1, 1},
+         all_three,
          {"Emplialin", "Arzkalin"}},
-        {"two neighbours die", {true, true, false}, {5, 5, 30}, {1, 1, 1}, all_three,
+        {"two neighbours die",
+         {true, true, false},
+         {5, 5, 30},
+         {1, 1, 1},
+         all_three,
          {"Coindithaï"}},
         // Already dead in front of the actor: it leaves at the actor's death check.
-        {"a dead one in front", {false, false, false}, {0, 70, 30}, {5, 1, 1},
-         {"Arzkalin's turn", "Coindithaï's turn"}, {"Arzkalin", "Coindithaï"}},
+        {"a dead one in front",
+         {false, false, false},
+         {0, 70, 30},
+         {5, 1, 1},
+         {"Arzkalin's turn", "Coindithaï's turn"},
+         {"Arzkalin", "Coindithaï"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -267,12 +287,19 @@ TEST(CombatLoop, EnemiesStillActInTheRoundOfASuccessfulEscape) {
     init_combat(player, roster, loop::screen());
 
     const Events expected = {
-        "frame", "menu",                                // round 10
-        "frame", "Arzkalin's turn",                     //
-        "frame", "menu", "Escape succesfully",          // round 20
-        "frame", "Emplialin's turn",                    //
-        "frame", "Arzkalin's turn",                     //
-        "frame", "Coindithaï's turn",                   //
+        "frame",
+        "menu", // round 10
+        "frame",
+        "Arzkalin's turn", //
+        "frame",
+        "menu",
+        "Escape succesfully", // round 20
+        "frame",
+        "Emplialin's turn", //
+        "frame",
+        "Arzkalin's turn", //
+        "frame",
+        "Coindithaï's turn", //
     };
     EXPECT_EQ(console.events(), expected);
 }
@@ -286,8 +313,7 @@ TEST(CombatLoop, APlayerWhoStartsAtZeroEndsTheFightAfterTheFirstRoundWithATurn) 
         Events expected;
     };
     const std::vector<Case> cases = {
-        {"the player first, in round 10", 20.0f,
-         {"frame", "menu", "frame", "Arzkalin's turn"}},
+        {"the player first, in round 10", 20.0f, {"frame", "menu", "frame", "Arzkalin's turn"}},
         {"an enemy first, in round 3", 3.0f, {"frame", "Coindithaï's turn"}},
     };
     for (const Case& c : cases) {

@@ -78,12 +78,10 @@ TEST(EmptyFight, TheEndOfInputLeavesAtTheNextPlayersTurn) {
         int turns;
     };
     const std::vector<Case> cases = {
-        {"", 1},
-        {"1\n", 2},
-        {"1", 2},          // no newline at the end
-        {"1\n1 1\n", 4},   // several numbers on a line
-        {"abc\n1\n", 2},   // a word is thrown away with its line and the read goes on
-        {"2\n0\n0\n", 2},  // a casting cut short by the end of input
+        {"", 1},          {"1\n", 2}, {"1", 2}, // no newline at the end
+        {"1\n1 1\n", 4},                        // several numbers on a line
+        {"abc\n1\n", 2},  // a word is thrown away with its line and the read goes on
+        {"2\n0\n0\n", 2}, // a casting cut short by the end of input
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("script \"") + c.script + "\"");
@@ -133,9 +131,9 @@ TEST(FightAftermath, ThePlayersCountdownGoesOnInTheNextFight) {
     loop::Scripted_console console("1\n0\n");
     init_combat(player, roster, loop::screen());
     const Events expected = {
-        "frame", "menu",             // round 7
-        "frame", "Arzkalin's turn",  // round 10
-        "frame", "menu",             // round 17: the player leaves
+        "frame", "menu",            // round 7
+        "frame", "Arzkalin's turn", // round 10
+        "frame", "menu",            // round 17: the player leaves
     };
     EXPECT_EQ(console.events(), expected);
 }

@@ -37,14 +37,14 @@ TEST(CombatSchedule, RoundsTenAndTwentyGiveTheirTurnsInOrderEachAfterOneRedraw) 
     init_combat(player, roster, loop::screen());
 
     const Events expected = {
-        "frame", "menu",                                     // round 10
-        "frame", "Arzkalin's turn",                          //
-        "frame", "menu",                                     // round 20
-        "frame", "Emplialin's turn",                         //
-        "frame", "Arzkalin's turn",                          //
-        "frame", "Coindithaï's turn",                        //
-        "frame", "menu",                                     // round 30: the player leaves,
-        "frame", "Arzkalin's turn",                          // and the round is played out
+        "frame", "menu",              // round 10
+        "frame", "Arzkalin's turn",   //
+        "frame", "menu",              // round 20
+        "frame", "Emplialin's turn",  //
+        "frame", "Arzkalin's turn",   //
+        "frame", "Coindithaï's turn", //
+        "frame", "menu",              // round 30: the player leaves,
+        "frame", "Arzkalin's turn",   // and the round is played out
     };
     EXPECT_EQ(console.events(), expected);
     EXPECT_EQ(loop::frames - before, 8);
@@ -67,13 +67,30 @@ TEST(CombatSchedule, OnlyACountdownThatReachesExactlyZeroGivesATurn) {
     init_combat(player, ennemies, loop::screen());
 
     const Events expected = {
-        "frame", "menu",          // round 2
-        "frame", "Third's turn",  // round 3
-        "frame", "menu",          // round 4
-        "frame", "menu",          // round 6: the player leaves
-        "frame", "Third's turn",  // round 6
+        "frame", "menu",         // round 2
+        "frame", "Third's turn", // round 3
+        "frame", "menu",         // round 4
+        "frame", "menu",         // round 6: the player leaves
+        "frame", "Third's turn", // round 6
     };
     EXPECT_EQ(console.events(), expected);
+}
+
+TEST(CombatSchedule, APlayerWhoseCountdownMissesZeroNeverActs) {
+    for (const float speed : {0.5f, -1.0f}) {
+        SCOPED_TRACE("speed " + std::to_string(speed));
+        Player player;
+        init_default_mage(player);
+        player.speed = speed;
+        player.health = 0.0f; // so that the enemy's turn in round 3 ends the fight
+        std::vector<Ennemy> ennemies = {harmless_ennemy("Third", 3.0f, 3.0f)};
+
+        loop::Scripted_console console("1\n1\n0\n");
+        init_combat(player, ennemies, loop::screen());
+
+        EXPECT_EQ(console.events(), (Events{"frame", "Third's turn"}));
+        EXPECT_EQ(player.speed, speed - 3.0f);
+    }
 }
 
 } // namespace

@@ -32,7 +32,8 @@ inline std::vector<float> screen() {
 }
 
 inline bool ends_with(const std::string& text, const std::string& tail) {
-    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+    return text.size() >= tail.size() &&
+           text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 // Standard input reads the script and standard output is captured for as long as it lives.

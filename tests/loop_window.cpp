@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <raylib.h>
 
+#include <cstdlib>
 #include <iostream>
 
 extern "C" void __real_EndDrawing();
@@ -24,6 +25,11 @@ extern "C" void __wrap_EndDrawing() {
     ++loop::frames;
     if (loop::frame_sink != nullptr) {
         loop::frame_offsets.push_back(loop::frame_sink->tellp());
+        // No scripted fight is anywhere near this long: one that is will never end.
+        if (loop::frame_offsets.size() > 5000) {
+            std::cerr << "a scripted fight did not end after 5000 turns\n";
+            std::abort();
+        }
     }
     if (loop::after_frame) {
         loop::after_frame();

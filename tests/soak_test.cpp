@@ -12,6 +12,7 @@
 #include "combat_interface.h"
 #include "ennemy.h"
 #include "player.h"
+#include "spells.h"
 
 #include <gtest/gtest.h>
 
@@ -46,21 +47,21 @@ bool chance(std::mt19937& rng, double p) {
     return std::bernoulli_distribution(p)(rng);
 }
 
-// Mostly what a player types: actions, direction codes, the end of a combination, targets.
-std::string tame_token(std::mt19937& rng) {
+// Direction codes, the end of a combination, and the odd number from the other lists.
+std::string code_token(std::mt19937& rng) {
     static const std::vector<std::string> tokens = {"0", "1", "2", "3", "9"};
-    std::discrete_distribution<std::size_t> pick({2.0, 3.0, 4.0, 2.0, 1.0});
+    std::discrete_distribution<std::size_t> pick({3.0, 3.0, 3.0, 3.0, 1.0});
     return tokens[pick(rng)];
 }
 
 // Numbers outside every list, and tokens that are not numbers at all.
 std::string wild_token(std::mt19937& rng) {
     static const std::vector<std::string> extremes = {
-        "2147483647", "-2147483648", "2147483648", "-2147483649", "99999999999999999999", "-0",
-        "+3", "007"};
+        "2147483647",           "-2147483648", "2147483648", "-2147483649",
+        "99999999999999999999", "-0",          "+3",         "007"};
     static const std::vector<std::string> words = {
         "x", "abc", "1.5", "+", "-", "--1", "+-1", "1e3", "0x10", "3x", "\xd9\xa3", "\xff", "."};
-    switch (uniform(rng, 0, 5)) {
+    switch (uniform(rng, 0, 4)) {
     case 0:
         return std::to_string(uniform(rng, 4, 8));
     case 1:
@@ -69,24 +70,60 @@ std::string wild_token(std::mt19937& rng) {
         return std::to_string(uniform(rng, -1000, -1));
     case 3:
         return extremes[uniform<std::size_t>(rng, 0, extremes.size() - 1)];
-    case 4:
-        return words[uniform<std::size_t>(rng, 0, words.size() - 1)];
     default:
-        return std::to_string(uniform(rng, 0, 4)); // targets, the last ones beyond the list
+        return words[uniform<std::size_t>(rng, 0, words.size() - 1)];
     }
+}
+
+// One step of a player: a whole casting (a real combination, sometimes spoilt, then a target in
+// or out of the list), the book, an escape, an unlisted action, or a few loose tokens.
+std::vector<std::string> random_phrase(std::mt19937& rng, const std::vector<Spell>& book) {
+    std::vector<std::string> phrase;
+    const int kind = uniform(rng, 0, 99);
+    if (kind < 45) {
+        phrase.emplace_back("2");
+        const Spell& spell = book[uniform<std::size_t>(rng, 0, book.size() - 1)];
+        for (const int code : spell.combinaison) {
+            phrase.push_back(chance(rng, 0.05) ? code_token(rng) : std::to_string(code));
+        }
+        if (chance(rng, 0.1)) {
+            phrase.emplace_back("9");
+        }
+        // A zone spell asks for no target; a stray one is read as the next action.
+        if (spell.zone && chance(rng, 0.8)) {
+            return phrase;
+        }
+        phrase.push_back(chance(rng, 0.8)   ? std::to_string(uniform(rng, 0, 2))
+                         : chance(rng, 0.5) ? std::to_string(uniform(rng, 3, 5))
+                                            : wild_token(rng));
+    } else if (kind < 60) {
+        phrase.emplace_back("1");
+    } else if (kind < 67) {
+        phrase.emplace_back("3");
+    } else if (kind < 71) {
+        phrase.push_back(chance(rng, 0.3) ? "0" : wild_token(rng));
+    } else {
+        const int count = uniform(rng, 1, 3);
+        for (int i = 0; i < count; ++i) {
+            phrase.push_back(chance(rng, 0.3) ? wild_token(rng) : code_token(rng));
+        }
+    }
+    return phrase;
 }
 
 Stream random_stream(std::uint32_t seed) {
     std::mt19937 rng(seed);
-    static const std::vector<double> wildness = {0.02, 0.1, 0.3};
-    const double wild = wildness[uniform<std::size_t>(rng, 0, wildness.size() - 1)];
-    const int count = uniform(rng, 0, 150);
+    std::vector<Spell> book;
+    init_spells(book);
+    const int phrases = uniform(rng, 0, 40);
     Stream stream;
-    for (int i = 0; i < count; ++i) {
-        stream.token_starts.push_back(stream.text.size());
-        stream.text += chance(rng, wild) ? wild_token(rng) : tame_token(rng);
-        const int separator = uniform(rng, 0, 19);
-        stream.text += separator < 14 ? " " : separator < 19 ? "\n" : "\t";
+    for (int i = 0; i < phrases; ++i) {
+        for (const std::string& token : random_phrase(rng, book)) {
+            stream.token_starts.push_back(stream.text.size());
+            stream.text += token;
+            const int separator = uniform(rng, 0, 19);
+            stream.text += separator < 14 ? " " : separator < 19 ? "\n" : "\t";
+        }
     }
     // Half the streams stop anywhere, even inside a token.
     if (chance(rng, 0.5)) {
@@ -107,9 +144,11 @@ std::vector<Ennemy> random_ennemies(std::mt19937& rng) {
         if (!chance(rng, 0.9)) {
             continue;
         }
-        if (chance(rng, 0.3)) {
-            ennemy.health = static_cast<float>(uniform(rng, 1, static_cast<int>(ennemy.max_health)));
-            ennemy.shield = static_cast<float>(uniform(rng, 0, static_cast<int>(ennemy.max_shield)));
+        if (chance(rng, 0.5)) {
+            ennemy.health =
+                static_cast<float>(uniform(rng, 1, static_cast<int>(ennemy.max_health)));
+            ennemy.shield =
+                static_cast<float>(uniform(rng, 0, static_cast<int>(ennemy.max_shield) / 3));
         }
         if (chance(rng, 0.3)) {
             ennemy.speed = static_cast<float>(uniform(rng, 1, static_cast<int>(ennemy.max_speed)));

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Builds the benchmarks and runs them. They print figures and judge nothing; the exit status is
+# non-zero only when one could not be built or run.
+#   scripts/bench.sh
+# Two benchmarks:
+#   frame_bench  the cost of drawing one combat-screen frame (Google Benchmark)
+#   menu_bench   the game idling on its main menu against a bare raylib program that draws the
+#                same frame: CPU time per second and peak memory of each, and their ratios
+# Environment, for menu_bench:
+#   KESTOVAL_MENU_SECONDS  how long each program runs in a round (default 4)
+#   KESTOVAL_MENU_ROUNDS   measured rounds (default 5)
+# The first run installs what the build needs; later runs reuse it. Without a display, the
+# benchmarks run under Xvfb.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+case "${1:-}" in
+"") ;;
+*)
+    echo "usage: scripts/bench.sh (no arguments; see the header for the environment)" >&2
+    exit 2
+    ;;
+esac
+
+build="build/bench"
+prefix=$(scripts/deps.sh --test)
+cmake -S . -B "$build" -DCMAKE_PREFIX_PATH="$prefix" -DKESTOVAL_BENCHMARKS=ON -DBUILD_TESTING=OFF
+cmake --build "$build" --parallel "$(nproc)"
+
+with_display() {
+    if [ -n "${DISPLAY:-}" ]; then
+        "$@"
+    else
+        xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"
+    fi
+}
+
+status=0
+frame=$(find "$build" -type f -name frame_bench -perm -u+x -print -quit)
+if [ -n "$frame" ]; then
+    echo "== frame_bench"
+    with_display "$frame" || status=1
+else
+    echo "bench.sh: no frame_bench was built; skipping it" >&2
+fi
+
+echo "== menu_bench"
+with_display "$build/bench/menu_bench" --rounds "${KESTOVAL_MENU_ROUNDS:-5}" \
+    --seconds "${KESTOVAL_MENU_SECONDS:-4}" || status=1
+exit "$status"

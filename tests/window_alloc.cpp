@@ -1,0 +1,234 @@
+// Redrawing the combat screen with unchanged values allocates nothing and measures no text.
+//
+// This binary replaces the global operator new and delete to count heap allocations of the main
+// thread, and wraps raylib's MeasureText at link time (-Wl,--wrap=MeasureText) to count its calls.
+
+#include "window_support.h"
+
+#include "combat_interface.h"
+#include "ennemy.h"
+#include "player.h"
+#include "ui_elements.h"
+
+#include <gtest/gtest.h>
+#include <raylib.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <iostream>
+#include <new>
+#include <vector>
+
+namespace {
+
+// Only the main thread counts: the software renderer's own threads are not the game.
+thread_local bool counting = false;
+long allocations = 0;
+long measures = 0;
+
+void* allocate(std::size_t size) {
+    if (counting) {
+        ++allocations;
+    }
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (p == nullptr) {
+        // A test binary out of memory has nothing better to do.
+        std::abort();
+    }
+    return p;
+}
+
+void* allocate_aligned(std::size_t size, std::align_val_t align) {
+    if (counting) {
+        ++allocations;
+    }
+    void* p = nullptr;
+    const std::size_t alignment = std::max(static_cast<std::size_t>(align), sizeof(void*));
+    if (posix_memalign(&p, alignment, size == 0 ? 1 : size) != 0) {
+        std::abort();
+    }
+    return p;
+}
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    return allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return allocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return allocate(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return allocate(size);
+}
+void* operator new(std::size_t size, std::align_val_t align) {
+    return allocate_aligned(size, align);
+}
+void* operator new[](std::size_t size, std::align_val_t align) {
+    return allocate_aligned(size, align);
+}
+void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+    return allocate_aligned(size, align);
+}
+void* operator new[](std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+    return allocate_aligned(size, align);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+
+extern "C" int __real_MeasureText(const char* text, int font_size);
+
+extern "C" int __wrap_MeasureText(const char* text, int font_size) {
+    ++measures;
+    return __real_MeasureText(text, font_size);
+}
+
+namespace {
+
+constexpr int frames = 200;
+
+struct Counts {
+    long allocations;
+    long measures;
+};
+
+// What the calls made between the start and the end of the count.
+template <typename Work>
+Counts count(Work work) {
+    const long a = allocations;
+    const long m = measures;
+    counting = true;
+    work();
+    counting = false;
+    return {allocations - a, measures - m};
+}
+
+void bare_frame() {
+    BeginDrawing();
+    ClearBackground(BLACK);
+    EndDrawing();
+}
+
+struct Fight {
+    Player player;
+    std::vector<Ennemy> ennemies;
+    Player_stats player_stats;
+    std::vector<Ennemy_stats> ennemies_stats;
+};
+
+void fresh_fight(Fight& fight) {
+    init_default_mage(fight.player);
+    create_ennemies(fight.ennemies);
+}
+
+// Names and captions too long for a string's inner buffer: copying or formatting any of them
+// while drawing would allocate.
+void long_texts_fight(Fight& fight) {
+    fresh_fight(fight);
+    fight.player.name = "Tobrik le dieu des mages du nord";
+    fight.player.max_health = 123456789.0f;
+    fight.player.health = 123456789.0f;
+    for (Ennemy& ennemy : fight.ennemies) {
+        ennemy.name += " le terrible de la montagne";
+        ennemy.max_tame = 987654321.0f;
+        ennemy.tame = 987654.0f;
+    }
+}
+
+TEST(CombatRedraw, MeasuresAndAllocatesOnlyAtCreation) {
+    struct Case {
+        const char* what;
+        void (*start)(Fight&);
+    };
+    for (const Case& c : {Case{"fresh fight", fresh_fight}, Case{"long texts", long_texts_fight}}) {
+        SCOPED_TRACE(c.what);
+        Fight fight;
+        c.start(fight);
+
+        const Counts created = count([&] {
+            create_combat_interface(fight.player, fight.ennemies, window::screen,
+                                    fight.ennemies_stats, fight.player_stats);
+        });
+        // The counters see the game's code: building the panels measures and allocates.
+        EXPECT_GT(created.measures, 0);
+        EXPECT_GT(created.allocations, 0);
+
+        auto combat_frame = [&] {
+            display_combat_interface(fight.player, fight.player_stats, fight.ennemies,
+                                     fight.ennemies_stats);
+        };
+        // The first frames set up whatever the renderer keeps.
+        combat_frame();
+        bare_frame();
+
+        const Counts bare = count([] {
+            for (int i = 0; i < frames; ++i) {
+                bare_frame();
+            }
+        });
+        const Counts combat = count([&] {
+            for (int i = 0; i < frames; ++i) {
+                combat_frame();
+            }
+        });
+        std::cout << c.what << ", over " << frames << " frames: bare " << bare.allocations
+                  << " allocations, combat screen " << combat.allocations << " allocations, "
+                  << combat.measures << " measures\n";
+        EXPECT_EQ(0, combat.measures);
+        // Whatever raylib and the driver allocate, the game's own drawing adds nothing.
+        EXPECT_EQ(bare.allocations, combat.allocations);
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    SetTraceLogLevel(LOG_WARNING);
+    InitWindow(window::width, window::height, "Combat Kestoval");
+    if (!IsWindowReady()) {
+        std::cerr << "no window could be opened: no display?\n";
+        return 1;
+    }
+    const int result = RUN_ALL_TESTS();
+    CloseWindow();
+    return result;
+}

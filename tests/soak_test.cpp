@@ -111,8 +111,7 @@ std::vector<std::string> random_phrase(std::mt19937& rng, const std::vector<Spel
     return phrase;
 }
 
-Stream random_stream(std::uint32_t seed) {
-    std::mt19937 rng(seed);
+Stream random_stream(std::mt19937& rng) {
     std::vector<Spell> book;
     init_spells(book);
     const int phrases = uniform(rng, 0, 40);
@@ -264,7 +263,7 @@ TEST(Soak, RandomInputNeverBreaksAFight) {
         }
         std::vector<Ennemy> ennemies = random_ennemies(rng);
         const std::size_t enemies_at_start = ennemies.size();
-        const Stream stream = random_stream(seed);
+        const Stream stream = random_stream(rng);
 
         std::vector<Ennemy_stats> panels;
         Player_stats player_panel{};

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 #include <raylib.h>
 
-#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>

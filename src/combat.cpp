@@ -82,7 +82,8 @@ void player_turn(Player& player, std::vector<Ennemy>& ennemies, bool& running, i
     select_combat_action(action, player, running, ennemies);
 }
 
-void select_combat_action(int action, Player& player, bool& running, std::vector<Ennemy>& ennemies) {
+void select_combat_action(int action, Player& player, bool& running,
+                          std::vector<Ennemy>& ennemies) {
     switch (action) {
     case 1:
         print_spell_book(player.spells);

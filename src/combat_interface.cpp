@@ -18,7 +18,8 @@ std::vector<std::vector<float>> generate_enemies_positions(int n) {
 
 void create_combat_interface(const Player& player, const std::vector<Ennemy>& ennemies,
                              const std::vector<float>& screen,
-                             std::vector<Ennemy_stats>& ennemies_stats, Player_stats& player_stats) {
+                             std::vector<Ennemy_stats>& ennemies_stats,
+                             Player_stats& player_stats) {
     player_stats = create_player_stats(player, screen);
     const std::vector<std::vector<float>> positions =
         generate_enemies_positions(static_cast<int>(ennemies.size()));

@@ -21,7 +21,7 @@ enum Classes : std::uint32_t {
 
 struct Player {
     std::string name;
-    Classes player_class{};  // only a MAGE can cast
+    Classes player_class{}; // only a MAGE can cast
     int xp{};
     float health{}; // the fight ends when it is exactly 0
     float shield{}; // absorbs damage before health

@@ -128,7 +128,8 @@ Spell find_spell_by_combinaison(const std::vector<Spell>& book, const std::vecto
     return book.front();
 }
 
-bool cast_spell(Player& player, std::vector<int>& sequence, int code, std::vector<Ennemy>& ennemies) {
+bool cast_spell(Player& player, std::vector<int>& sequence, int code,
+                std::vector<Ennemy>& ennemies) {
     const std::vector<Spell> book = player.spells;
     if (code == END_SPELL) {
         // NOTE: closing a combination casts only a complete one; the sequence is left as it is.

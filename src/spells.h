@@ -36,7 +36,8 @@ void print_spell_book(const std::vector<Spell>& book);
 [[nodiscard]] Spell find_spell_by_combinaison(const std::vector<Spell>& book,
                                               const std::vector<int>& sequence);
 // Takes one typed code; true when another code must be read.
-bool cast_spell(Player& player, std::vector<int>& sequence, int code, std::vector<Ennemy>& ennemies);
+bool cast_spell(Player& player, std::vector<int>& sequence, int code,
+                std::vector<Ennemy>& ennemies);
 // Runs one whole casting from standard input.
 void casting_spell(Player& player, std::vector<Ennemy>& ennemies);
 

@@ -180,8 +180,8 @@ Text centred_text(const std::string& text, float centre_x, float y) {
 Text xp_text(int xp, const Text& name, float font_size) {
     const int offset = MeasureText(name.text.c_str(), static_cast<int>(panel_font_size)) +
                        2 * static_cast<int>(name.text.size());
-    return panel_text(std::to_string(xp), {name.position.x + static_cast<float>(offset), name.position.y},
-                      font_size);
+    return panel_text(std::to_string(xp),
+                      {name.position.x + static_cast<float>(offset), name.position.y}, font_size);
 }
 
 } // namespace
@@ -190,10 +190,10 @@ Player_stats create_player_stats(const Player& player, const std::vector<float>&
     const float w = 0.1f * screen[0];
     const float h = 0.2f * screen[1];
     // NOTE: the quarter-screen centre is taken in double precision and narrowed once.
-    const float x = static_cast<float>(static_cast<double>(screen[0]) * 0.25 -
-                                       static_cast<double>(w / 2.0f));
-    const float y = static_cast<float>(static_cast<double>(screen[1]) * 0.25 -
-                                       static_cast<double>(h / 2.0f));
+    const float x =
+        static_cast<float>(static_cast<double>(screen[0]) * 0.25 - static_cast<double>(w / 2.0f));
+    const float y =
+        static_cast<float>(static_cast<double>(screen[1]) * 0.25 - static_cast<double>(h / 2.0f));
 
     Player_stats stats;
     stats.frame = {x, y, w, h};

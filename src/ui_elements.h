@@ -11,18 +11,18 @@
 
 // A string with everything needed to draw it in one call.
 struct Text {
-    Font font;          // a copy of raylib's default font, never unloaded
+    Font font; // a copy of raylib's default font, never unloaded
     std::string text;
-    Vector2 position;   // top-left corner, window pixels
-    float font_size;    // pixels
-    float spacing;      // extra pixels between characters
+    Vector2 position; // top-left corner, window pixels
+    float font_size;  // pixels
+    float spacing;    // extra pixels between characters
     Color color;
 };
 
 struct Button {
     Rectangle rect; // filled, and tested against clicks
     Color color;
-    Text text;      // the caption, centred on rect
+    Text text; // the caption, centred on rect
 };
 
 enum Button_types : int { BUTTON_BLUE = 0, BUTTON_GRAY = 1, BUTTON_RED = 2 };
@@ -42,10 +42,10 @@ enum Stats : int { HEALTH = 0, SHIELD = 1, SPEED = 2, MANA = 3, ENERGY = 4, TAME
 // One stat of a combatant: a white background, a coloured fill and a "value/max" caption.
 struct Bar {
     Rectangle background;
-    Rectangle fill;  // inset by one pixel; its width follows value / max, never clamped
-    float max;       // fixed at creation
-    float value;     // the value shown last
-    Text text;       // keeps the position it got at creation
+    Rectangle fill; // inset by one pixel; its width follows value / max, never clamped
+    float max;      // fixed at creation
+    float value;    // the value shown last
+    Text text;      // keeps the position it got at creation
     Color color;
 };
 

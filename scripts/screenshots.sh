@@ -48,8 +48,9 @@ wait_for() {
     return 1
 }
 
-# Xvfb picks a free display and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+# Xvfb picks a free display and writes its number to fd 3. -noreset keeps it from starting
+# afresh whenever its last client leaves, which would break a client connecting meanwhile.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb_pid=$!
 display_told() { grep -q '^[0-9][0-9]*$' "$work/display"; }
 wait_for display_told || die "Xvfb did not start: $(cat "$work/xvfb.log")"

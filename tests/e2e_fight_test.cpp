@@ -5,6 +5,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <map>
 #include <sstream>
@@ -43,6 +44,14 @@ const std::map<std::string, std::vector<std::string>> enemy_books = {
     {"Coindithaï", {"Bubble"}},
 };
 
+std::vector<std::string> slice(const std::vector<std::string>& lines, std::size_t from,
+                               std::size_t to) {
+    to = std::min(to, lines.size());
+    from = std::min(from, to);
+    return {lines.begin() + static_cast<std::ptrdiff_t>(from),
+            lines.begin() + static_cast<std::ptrdiff_t>(to)};
+}
+
 // One combat menu of the transcript: lines [first, last) of the game's lines.
 struct Menu_screen {
     std::size_t first = 0;
@@ -62,16 +71,13 @@ std::vector<Menu_screen> combat_menus(const std::vector<std::string>& lines) {
         }
         Menu_screen menu;
         menu.first = i - 1;
-        menu.player.assign(lines.begin() + static_cast<std::ptrdiff_t>(i),
-                           lines.begin() +
-                               static_cast<std::ptrdiff_t>(std::min(i + 10, lines.size())));
+        menu.player = slice(lines, i, i + 10);
         std::size_t at = i + 10;
         EXPECT_EQ(line(at), "") << "no empty line after the player's block at line " << at;
         ++at;
         while (at < lines.size() && line(at) != "1. Spell book") {
             const std::size_t end = std::min(at + 9, lines.size());
-            menu.enemies.emplace_back(lines.begin() + static_cast<std::ptrdiff_t>(at),
-                                      lines.begin() + static_cast<std::ptrdiff_t>(end));
+            menu.enemies.push_back(slice(lines, at, end));
             EXPECT_EQ(line(end), "") << "no empty line after an enemy's block at line " << end;
             at = end + 1;
         }
@@ -84,14 +90,6 @@ std::vector<Menu_screen> combat_menus(const std::vector<std::string>& lines) {
         i = menu.last - 1;
     }
     return menus;
-}
-
-std::vector<std::string> slice(const std::vector<std::string>& lines, std::size_t from,
-                               std::size_t to) {
-    to = std::min(to, lines.size());
-    from = std::min(from, to);
-    return {lines.begin() + static_cast<std::ptrdiff_t>(from),
-            lines.begin() + static_cast<std::ptrdiff_t>(to)};
 }
 
 std::string number(float value) {

@@ -4,14 +4,13 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 namespace {
 
-using e2e::Session;
-
-using E2eMenu = Session;
-using E2eStart = Session;
+using E2eMenu = e2e::Session;
 
 // The centres of the three buttons, in window pixels.
 constexpr int play_x = 600;
@@ -106,21 +105,26 @@ TEST_F(E2eMenu, EscapeKeyEndsTheGameWithStatusZero) {
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
 }
 
-TEST_F(E2eStart, WithoutADisplayItSaysSoAndExitsWithStatusOne) {
-    game_ = e2e::start_game("", dir_);
-    ASSERT_TRUE(game_.has_value());
+TEST(E2eStart, WithoutADisplayItSaysSoAndExitsWithStatusOne) {
+    const std::filesystem::path dir = e2e::make_temp_dir();
+    ASSERT_FALSE(dir.empty());
+    std::optional<e2e::Game> game = e2e::start_game("", dir);
+    ASSERT_TRUE(game.has_value());
+    const std::optional<int> status = e2e::wait_exit(game->process);
+    e2e::close_input(*game);
+    e2e::stop(game->process);
+    const std::string errors = e2e::read_file(game->errors);
+    std::filesystem::remove_all(dir);
 
-    const std::optional<int> status = e2e::wait_exit(game_->process);
     ASSERT_TRUE(status.has_value()) << "the game did not end";
     ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
     EXPECT_EQ(WEXITSTATUS(*status), 1);
-
-    std::istringstream errors(e2e::read_file(game_->errors));
+    std::istringstream in(errors);
     std::vector<std::string> lines;
-    for (std::string line; std::getline(errors, line);) {
+    for (std::string line; std::getline(in, line);) {
         lines.push_back(line);
     }
-    ASSERT_EQ(lines.size(), 1u) << e2e::read_file(game_->errors);
+    ASSERT_EQ(lines.size(), 1u) << errors;
     EXPECT_NE(lines[0].find("cannot open a window"), std::string::npos) << lines[0];
 }
 

@@ -207,8 +207,11 @@ std::optional<X_server> start_x_server(const std::filesystem::path& log) {
     io.errors = log;
     io.display_fd = writer;
     X_server server;
+    // -noreset: by default the server starts afresh whenever its last client leaves, and a
+    // client that connects meanwhile (the game, while xdotool polls for its window) fails.
     server.process.pid = spawn(
-        {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"}, "", io);
+        {"Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"},
+        "", io);
     close(writer);
     if (server.process.pid <= 0) {
         close(fds[0]);
@@ -268,6 +271,14 @@ void close_input(Game& game) {
         close(game.input);
         game.input = -1;
     }
+}
+
+std::filesystem::path make_temp_dir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kestoval-e2e-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        return {};
+    }
+    return pattern;
 }
 
 std::string read_file(const std::filesystem::path& path) {
@@ -434,9 +445,8 @@ std::vector<std::string> game_lines(const std::string& transcript) {
 }
 
 void Session::SetUp() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kestoval-e2e-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << "cannot make a temporary folder";
-    dir_ = pattern;
+    dir_ = make_temp_dir();
+    ASSERT_FALSE(dir_.empty()) << "cannot make a temporary folder";
     std::optional<X_server> server = start_x_server(dir_ / "xvfb.log");
     ASSERT_TRUE(server.has_value()) << "Xvfb did not start: " << read_file(dir_ / "xvfb.log");
     x_ = *server;

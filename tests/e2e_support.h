@@ -62,6 +62,8 @@ std::optional<Game> start_game(const std::string& display, const std::filesystem
 bool send(Game& game, std::string_view text);
 void close_input(Game& game);
 
+// A new empty folder under the system's temporary folder; empty when none could be made.
+std::filesystem::path make_temp_dir();
 std::string read_file(const std::filesystem::path& path);
 std::size_t count_of(std::string_view text, std::string_view needle);
 

@@ -2,9 +2,9 @@
 
 #include "combat.h"
 
-#include <raylib.h>
-
 #include <iostream>
+
+#include <raylib.h>
 
 void create_menu(std::vector<Button>& buttons, const std::vector<float>& screen) {
     buttons.push_back(create_button(BUTTON_BLUE, LARGE, {0.5f, 0.5f}, "Play", screen));

@@ -4,10 +4,10 @@
 #include "ennemy.h"
 #include "player.h"
 
-#include <raylib.h>
-
 #include <string>
 #include <vector>
+
+#include <raylib.h>
 
 // A string with everything needed to draw it in one call.
 struct Text {

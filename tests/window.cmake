@@ -5,5 +5,5 @@ kestoval_test(kestoval_window_tests WINDOW
 
 # Counts heap allocations (it replaces the global operator new) and calls of MeasureText while
 # the combat screen is redrawn.
-kestoval_test(kestoval_window_alloc WINDOW SOURCES window_alloc.cpp)
+kestoval_test(kestoval_window_alloc WINDOW SOURCES window_main.cpp window_alloc.cpp)
 target_link_options(kestoval_window_alloc PRIVATE -Wl,--wrap=MeasureText)

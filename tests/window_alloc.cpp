@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
-#include <iostream>
 #include <new>
 #include <vector>
 
@@ -219,16 +218,3 @@ TEST(CombatRedraw, MeasuresAndAllocatesOnlyAtCreation) {
 }
 
 } // namespace
-
-int main(int argc, char** argv) {
-    testing::InitGoogleTest(&argc, argv);
-    SetTraceLogLevel(LOG_WARNING);
-    InitWindow(window::width, window::height, "Combat Kestoval");
-    if (!IsWindowReady()) {
-        std::cerr << "no window could be opened: no display?\n";
-        return 1;
-    }
-    const int result = RUN_ALL_TESTS();
-    CloseWindow();
-    return result;
-}

@@ -14,10 +14,10 @@ namespace {
 
 using E2eFight = e2e::Session;
 
-constexpr int play_x = 600;
-constexpr int play_y = 300;
-constexpr int quit_x = 600;
-constexpr int quit_y = 420;
+using e2e::play_x;
+using e2e::play_y;
+using e2e::quit_x;
+using e2e::quit_y;
 
 const std::vector<std::string> fresh_player = {
     "Tobrik le dieu", "Mage",        "Xp: 0",       "Health: 50/50", "Shield: 20/20",

@@ -12,13 +12,12 @@ namespace {
 
 using E2eMenu = e2e::Session;
 
-// The centres of the three buttons, in window pixels.
-constexpr int play_x = 600;
-constexpr int play_y = 300;
-constexpr int options_x = 600;
-constexpr int options_y = 360;
-constexpr int quit_x = 600;
-constexpr int quit_y = 420;
+using e2e::options_x;
+using e2e::options_y;
+using e2e::play_x;
+using e2e::play_y;
+using e2e::quit_x;
+using e2e::quit_y;
 
 // Whether the game's one-turn fight (the player leaves at once, then Arzkalin acts in the same
 // round) has printed its last line.

@@ -20,6 +20,14 @@
 
 namespace e2e {
 
+// The centres of the three menu buttons, in window pixels.
+inline constexpr int play_x = 600;
+inline constexpr int play_y = 300;
+inline constexpr int options_x = 600;
+inline constexpr int options_y = 360;
+inline constexpr int quit_x = 600;
+inline constexpr int quit_y = 420;
+
 // Every wait polls its condition until this limit: generous for a loaded machine, and still
 // short enough to fail fast when the condition never comes.
 inline constexpr std::chrono::milliseconds wait_limit{10000};

@@ -146,12 +146,7 @@ void bare_frame() {
     EndDrawing();
 }
 
-struct Fight {
-    Player player;
-    std::vector<Ennemy> ennemies;
-    Player_stats player_stats;
-    std::vector<Ennemy_stats> ennemies_stats;
-};
+using window::Fight;
 
 void fresh_fight(Fight& fight) {
     init_default_mage(fight.player);

@@ -34,12 +34,7 @@ const std::vector<Box> enemy_boxes = {
 const std::vector<float> player_bar_tops = {126.0f, 142.8f, 159.6f, 176.4f, 193.2f};
 const std::vector<float> enemy_bar_offsets = {19.8f, 37.8f, 55.8f, 73.8f};
 
-struct Fight {
-    Player player;
-    std::vector<Ennemy> ennemies;
-    Player_stats player_stats;
-    std::vector<Ennemy_stats> ennemies_stats;
-};
+using window::Fight;
 
 void start(Fight& fight) {
     init_default_mage(fight.player);

@@ -3,6 +3,10 @@
 // Shared pieces of the window tests: the window's size, comparisons of raylib values and a
 // frame read back from the screen.
 
+#include "ennemy.h"
+#include "player.h"
+#include "ui_elements.h"
+
 #include <gtest/gtest.h>
 #include <raylib.h>
 
@@ -15,6 +19,14 @@ namespace window {
 inline constexpr int width = 1200;
 inline constexpr int height = 600;
 inline const std::vector<float> screen = {1200.0f, 600.0f};
+
+// The combatants and panels of one fight, as the combat entry holds them.
+struct Fight {
+    Player player;
+    std::vector<Ennemy> ennemies;
+    Player_stats player_stats;
+    std::vector<Ennemy_stats> ennemies_stats;
+};
 
 inline std::string describe(Color c) {
     return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +

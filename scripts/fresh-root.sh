@@ -1,0 +1,199 @@
+#!/usr/bin/env bash
+# Makes, enters and removes new minimal Debian roots: machines on which nothing was installed
+# before, to prove the set-up and the packages on.
+#
+# Usage (as root):
+#   scripts/fresh-root.sh create SUITE DIR
+#       A new minimal root of SUITE (bookworm, trixie, sid, ...) in DIR, which must be absent or
+#       empty. The first time, debootstrap makes it (minbase, plus git and ca-certificates) from
+#       the Debian mirror this machine's apt uses, and a tarball of it is kept in
+#       ${XDG_CACHE_HOME:-~/.cache}/kestoval/roots/; later creations only unpack that tarball.
+#       The machine's /etc/apt/apt.conf.d is copied in (the mirror may serve release files past
+#       their date, which only that configuration accepts), and so is its resolver's address.
+#   scripts/fresh-root.sh run DIR CMD [ARG...]
+#       Runs CMD as root inside the root (chroot in a private mount namespace with /proc, /dev,
+#       /dev/pts, /dev/shm and /sys mounted, so nothing stays mounted when it ends) and exits
+#       with CMD's status. stdin, stdout and stderr pass through, and so does DISPLAY: an X
+#       server started outside is reached through its abstract socket. The environment is
+#       otherwise fresh: HOME=/root, a PATH with /usr/games, LANG=C.UTF-8, TERM and CI kept.
+#   scripts/fresh-root.sh remove DIR
+#       Deletes a root made by `create`; refuses any other folder, or one with mounts inside.
+#
+# debootstrap is installed with apt-get when missing. Two callers may create roots of the same
+# suite at once: one bootstraps while the other waits, and the tarball appears only complete.
+#
+# Environment:
+#   XDG_CACHE_HOME         where the cache folder goes (default ~/.cache)
+#   KESTOVAL_ROOT_REFRESH  1: bootstrap anew even when a tarball exists, and replace it
+set -euo pipefail
+
+readonly MARK=.kestoval-fresh-root
+
+log() { printf 'fresh-root.sh: %s\n' "$*" >&2; }
+die() {
+  log "error: $*"
+  exit 1
+}
+
+usage() {
+  sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0" >&2
+}
+
+need_root() {
+  [ "$(id -u)" -eq 0 ] || die "run it as root: roots are made with debootstrap and entered with chroot"
+}
+
+# The Debian archive this machine's apt reads: the repository of its first Debian index that
+# is not the security archive, as apt itself reports it.
+debian_mirror() {
+  local uri
+  # shellcheck disable=SC2016 # apt's own $(FIELD) format, not the shell's
+  uri=$(apt-get indextargets --format '$(REPO_URI)' 'Label: Debian' 'Identifier: Packages' |
+    head -n1)
+  if [ -z "$uri" ]; then # lists not read yet: apt does not know the labels
+    # shellcheck disable=SC2016
+    uri=$(apt-get indextargets --format '$(REPO_URI)' 'Identifier: Packages' |
+      grep -v -- '-security/*$' | head -n1)
+  fi
+  [ -n "$uri" ] || die "apt names no Debian archive (apt-get indextargets lists none)"
+  printf '%s\n' "${uri%/}"
+}
+
+ensure_debootstrap() {
+  command -v debootstrap >/dev/null 2>&1 && return 0
+  log "installing debootstrap"
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends debootstrap >&2 ||
+    {
+      DEBIAN_FRONTEND=noninteractive apt-get update -q >&2 &&
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends debootstrap >&2
+    } || die "cannot install debootstrap"
+}
+
+empty_or_absent() { # empty_or_absent DIR
+  [ ! -e "$1" ] || { [ -d "$1" ] && [ -z "$(ls -A "$1")" ]; }
+}
+
+# Makes the root in DIR with debootstrap, then keeps its tarball in TARBALL.
+bootstrap() { # bootstrap SUITE DIR TARBALL
+  local suite=$1 dir=$2 tarball=$3 mirror logf
+  ensure_debootstrap
+  mirror=$(debian_mirror)
+  logf=$(mktemp "${tarball%/*}/.$suite.log.XXXXXX")
+  log "bootstrapping $suite with debootstrap (log: $logf)"
+  if ! debootstrap --variant=minbase --include=git,ca-certificates "$suite" "$dir" "$mirror" \
+    >"$logf" 2>&1; then
+    tail -n 30 "$logf" >&2
+    die "debootstrap $suite failed"
+  fi
+  rm -f "$logf"
+  # The bootstrap's own downloads are no part of a fresh machine.
+  rm -rf "$dir"/var/cache/apt/archives/*.deb "$dir"/var/lib/apt/lists/*_dists_*
+  local tmp
+  tmp=$(mktemp "$tarball.XXXXXX")
+  tar --numeric-owner -C "$dir" -cf "$tmp" . || {
+    rm -f "$tmp"
+    die "cannot write the tarball of $suite"
+  }
+  mv -f "$tmp" "$tarball" # atomic: readers see no tarball or a whole one
+  log "kept $tarball"
+}
+
+cmd_create() { # cmd_create SUITE DIR
+  [ $# -eq 2 ] || die "usage: fresh-root.sh create SUITE DIR"
+  local suite=$1 dir=$2
+  [[ $suite =~ ^[a-z][a-z0-9-]*$ ]] || die "not a suite name: $suite"
+  empty_or_absent "$dir" || die "$dir exists and is not empty"
+  need_root
+  local cache=${XDG_CACHE_HOME:-${HOME:?HOME is not set}/.cache}/kestoval/roots
+  local arch tarball
+  arch=$(dpkg --print-architecture)
+  tarball=$cache/$suite-$arch.tar
+  mkdir -p "$cache" "$dir"
+  dir=$(cd "$dir" && pwd)
+
+  # One bootstrap per suite at a time; a second caller waits, then unpacks its tarball.
+  exec 8>"$cache/$suite-$arch.lock"
+  flock 8
+  if [ -f "$tarball" ] && [ "${KESTOVAL_ROOT_REFRESH:-0}" != 1 ]; then
+    flock -u 8
+    log "unpacking $suite from $tarball"
+    tar --numeric-owner -C "$dir" -xpf "$tarball" || die "cannot unpack $tarball"
+  else
+    bootstrap "$suite" "$dir" "$tarball"
+    flock -u 8
+  fi
+  exec 8>&-
+
+  # What makes the root work on this machine, on top of the bare bootstrap.
+  cp -a /etc/apt/apt.conf.d/. "$dir/etc/apt/apt.conf.d/"
+  rm -f "$dir/etc/resolv.conf"
+  cp -L /etc/resolv.conf "$dir/etc/resolv.conf"
+  # Packages installed inside must not start services of their own.
+  printf '#!/bin/sh\nexit 101\n' >"$dir/usr/sbin/policy-rc.d"
+  chmod 755 "$dir/usr/sbin/policy-rc.d"
+  printf '%s\n' "$suite" >"$dir/$MARK"
+  log "root of $suite ready in $dir"
+}
+
+is_root_dir() { # is_root_dir DIR: a folder made by create
+  [ -d "$1" ] && [ -f "$1/$MARK" ] && [ -d "$1/etc/apt" ] && [ -d "$1/usr/bin" ]
+}
+
+cmd_run() { # cmd_run DIR CMD [ARG...]
+  [ $# -ge 2 ] || die "usage: fresh-root.sh run DIR CMD [ARG...]"
+  local dir=$1
+  shift
+  is_root_dir "$dir" || die "$dir is not a root made by fresh-root.sh create"
+  need_root
+  dir=$(cd "$dir" && pwd)
+  local -a env=(HOME=/root LANG=C.UTF-8
+    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin:/usr/local/games:/usr/games)
+  local v
+  for v in DISPLAY TERM CI; do
+    if [ -n "${!v:-}" ]; then env+=("$v=${!v}"); fi
+  done
+  # The mounts live in the new namespace only: they go when its last process ends.
+  # shellcheck disable=SC2016 # the inner shell expands its own arguments
+  exec unshare -m --propagation private -- /bin/sh -c '
+    set -e
+    dir=$1
+    shift
+    mount -t proc proc "$dir/proc"
+    mount --rbind /dev "$dir/dev"
+    mount -t sysfs sysfs "$dir/sys"
+    cd "$dir"
+    exec chroot "$dir" /usr/bin/env -i "$@"' fresh-root "$dir" "${env[@]}" "$@"
+}
+
+cmd_remove() { # cmd_remove DIR
+  [ $# -eq 1 ] || die "usage: fresh-root.sh remove DIR"
+  local dir=$1
+  is_root_dir "$dir" || die "$dir is not a root made by fresh-root.sh create: not removing it"
+  dir=$(cd "$dir" && pwd)
+  [ "$dir" != / ] || die "refusing to remove /"
+  if awk -v d="$dir/" 'index($2 "/", d) == 1 { found = 1 } END { exit !found }' /proc/self/mounts; then
+    die "something is still mounted under $dir: not removing it"
+  fi
+  rm -rf --one-file-system "$dir"
+}
+
+main() {
+  [ $# -ge 1 ] || {
+    usage
+    exit 2
+  }
+  local cmd=$1
+  shift
+  case $cmd in
+    create) cmd_create "$@" ;;
+    run) cmd_run "$@" ;;
+    remove) cmd_remove "$@" ;;
+    -h | --help) usage ;;
+    *)
+      usage
+      exit 2
+      ;;
+  esac
+}
+
+main "$@"

@@ -9,13 +9,14 @@
 #include "player.h"
 #include "ui_elements.h"
 
-#include <benchmark/benchmark.h>
-#include <raylib.h>
-
 #include <chrono>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include <raylib.h>
 
 namespace {
 

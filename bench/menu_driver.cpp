@@ -9,6 +9,15 @@
 //   --seconds T   how long each program runs before it is stopped with SIGTERM (default 4)
 //   --warmup N    rounds run first and left out of the figures (default 1)
 // Without a DISPLAY, it starts an Xvfb of its own for the whole run.
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -18,15 +27,6 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <string>
-#include <vector>
 
 #ifndef KESTOVAL_GAME_BIN
 #error "KESTOVAL_GAME_BIN must name the game's executable"
@@ -289,7 +289,8 @@ bool parse_number(const char* text, double& out) {
 }
 
 bool parse_options(int argc, char** argv, Options& options) {
-    for (int i = 1; i < argc; ++i) {
+    // Every option is a name followed by its value.
+    for (int i = 1; i < argc; i += 2) {
         const std::string arg = argv[i];
         double value = 0.0;
         const bool has_value = i + 1 < argc && parse_number(argv[i + 1], value);
@@ -302,7 +303,6 @@ bool parse_options(int argc, char** argv, Options& options) {
         } else {
             return false;
         }
-        ++i;
     }
     return true;
 }

@@ -2,6 +2,8 @@
 # Builds the game and runs the whole test suite; exits non-zero when a test fails.
 #   scripts/test.sh             the normal build
 #   scripts/test.sh --sanitize  a separate build with AddressSanitizer and UndefinedBehaviorSanitizer
+# With KESTOVAL_WERROR=ON in the environment (CI sets it), every warning is an error. The normal
+# build compiles the benchmarks too, so that they keep building; it does not run them.
 # The first run installs what the build and the tests need; later runs reuse it. Without a
 # display, the tests run under Xvfb.
 set -euo pipefail
@@ -10,11 +12,13 @@ cd "$root"
 
 build=build/test
 sanitize=OFF
+benchmarks=ON
 case "${1:-}" in
 "") ;;
 --sanitize)
     build=build/sanitize
     sanitize=ON
+    benchmarks=OFF
     ;;
 *)
     echo "usage: scripts/test.sh [--sanitize]" >&2
@@ -23,7 +27,8 @@ case "${1:-}" in
 esac
 
 prefix=$(scripts/deps.sh --test)
-cmake -S . -B "$build" -DCMAKE_PREFIX_PATH="$prefix" -DKESTOVAL_SANITIZE="$sanitize"
+cmake -S . -B "$build" -DCMAKE_PREFIX_PATH="$prefix" -DKESTOVAL_SANITIZE="$sanitize" \
+    -DKESTOVAL_BENCHMARKS="$benchmarks" -DKESTOVAL_WERROR="${KESTOVAL_WERROR:-OFF}"
 cmake --build "$build" --parallel "$(nproc)"
 
 # Sanitizers stop at the first report.

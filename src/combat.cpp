@@ -1,3 +1,4 @@
+// combat: the round loop of a fight, the death check, and the player's and enemies' turns.
 #include "combat.h"
 
 #include "combat_interface.h"
@@ -39,13 +40,13 @@ void combat(Player& player, Player_stats& player_stats, std::vector<Ennemy>& enn
             }
             display_combat_interface(player, player_stats, ennemies, ennemies_stats);
             ennemy_turn(player, ennemies[i]);
-            // The death check removes exactly the enemies at 0 health; count those in front of
-            // the actor so the walk goes on with the enemy that followed it.
+            // The death check removes exactly the dead enemies; count those in front of the
+            // actor so the walk goes on with the enemy that followed it.
             const auto first = ennemies.begin();
             const auto actor = first + static_cast<std::ptrdiff_t>(i);
             const auto dead_before = static_cast<std::size_t>(
-                std::count_if(first, actor, [](const Ennemy& e) { return e.health == 0.0f; }));
-            const bool actor_dead = actor->health == 0.0f;
+                std::count_if(first, actor, [](const Ennemy& e) { return is_dead(e); }));
+            const bool actor_dead = is_dead(*actor);
             check_deads(player, ennemies, ennemies_stats, running);
             i -= dead_before;
             if (!actor_dead) {
@@ -64,7 +65,7 @@ void check_deads(Player& player, std::vector<Ennemy>& ennemies,
     // An enemy leaves with the panel at its index, so panel i keeps showing enemy i.
     std::size_t i = 0;
     while (i < ennemies.size()) {
-        if (ennemies[i].health != 0.0f) {
+        if (!is_dead(ennemies[i])) {
             ++i;
             continue;
         }

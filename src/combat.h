@@ -1,8 +1,10 @@
+// combat: the combat entry, the round loop, the death check and the turns of a fight.
 #pragma once
 
 #include "directions.h"
 #include "ennemy.h"
 #include "player.h"
+#include "spells.h"
 #include "ui_elements.h"
 
 #include <vector>
@@ -11,7 +13,7 @@
 void init_combat(Player& player, std::vector<Ennemy> ennemies, const std::vector<float>& screen);
 void combat(Player& player, Player_stats& player_stats, std::vector<Ennemy>& ennemies,
             std::vector<Ennemy_stats>& ennemies_stats);
-// Removes every enemy at exactly 0 health with its panel; clears running when the player is dead.
+// Removes every dead enemy with its panel; clears running when the player is dead.
 void check_deads(Player& player, std::vector<Ennemy>& ennemies,
                  std::vector<Ennemy_stats>& ennemies_stats, bool& running);
 

@@ -1,7 +1,9 @@
+// combat_interface: the combat screen: where the enemy panels go, building and drawing them.
 #include "combat_interface.h"
 
 #include <cstddef>
-#include <utility>
+
+#include <raylib.h>
 
 std::vector<std::vector<float>> generate_enemies_positions(int n) {
     std::vector<std::vector<float>> positions;

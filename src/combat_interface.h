@@ -1,3 +1,4 @@
+// combat_interface: the combat screen: placing the enemy panels, building and drawing them.
 #pragma once
 
 #include "directions.h"

@@ -1,3 +1,4 @@
+// ennemy: the enemy record's operations, the roster of three enemies and their status block.
 #include "ennemy.h"
 
 #include <cstddef>
@@ -40,6 +41,10 @@ void inc_shield(Ennemy& ennemy, float amount) {
 
 void inc_speed(Ennemy& ennemy, float amount) {
     ennemy.speed += amount;
+}
+
+bool is_dead(const Ennemy& ennemy) {
+    return ennemy.health == 0.0f;
 }
 
 namespace {

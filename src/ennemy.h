@@ -1,3 +1,4 @@
+// ennemy: the Ennemy record, stat changes, the roster of three enemies, status block.
 #pragma once
 
 #include "directions.h"
@@ -30,6 +31,9 @@ void init_stats(Ennemy& ennemy);
 void inc_health(Ennemy& ennemy, float amount);
 void inc_shield(Ennemy& ennemy, float amount);
 void inc_speed(Ennemy& ennemy, float amount);
+// True when the enemy's health is exactly 0: it then leaves the fight. Below or above 0, it
+// fights on.
+[[nodiscard]] bool is_dead(const Ennemy& ennemy);
 // Appends the three enemies of the roster after what the list holds.
 void create_ennemies(std::vector<Ennemy>& ennemies);
 void print_ennemy(const Ennemy& ennemy);

@@ -1,3 +1,4 @@
+// interfaces: the console screens of a fight and the reading of a typed number.
 #include "interfaces.h"
 
 #include <charconv>
@@ -5,6 +6,7 @@
 #include <iostream>
 #include <limits>
 #include <string>
+#include <system_error>
 
 void display_combat_menu(const Player& player, const std::vector<Ennemy>& ennemies) {
     std::cout << std::endl;

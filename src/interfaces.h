@@ -1,3 +1,4 @@
+// interfaces: the console screens of a fight (menu, turns, targets) and reading a number.
 #pragma once
 
 #include "directions.h"

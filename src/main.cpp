@@ -1,3 +1,4 @@
+// main: the entry, the frame loop of the main menu, and the menu's buttons and clicks.
 #include "main.h"
 
 #include "combat.h"
@@ -33,8 +34,8 @@ void handle_menu(std::vector<Button>& buttons, Player& player, std::vector<Ennem
 #ifndef KESTOVAL_NO_ENTRY
 int main() {
     InitWindow(1200, 600, "Combat Kestoval");
-    // NOTE: a window that could not be opened reports that it should close; closing it would
-    // crash, so the game leaves at once.
+    // NOTE: a check of our own: a window that could not be opened reports that it should
+    // close, and closing it would crash, so the game leaves at once with a message and status 1.
     if (WindowShouldClose()) {
         std::cerr << "cannot open a window: no display?" << std::endl;
         return 1;

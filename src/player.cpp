@@ -1,3 +1,4 @@
+// player: the player record, the default mage, its stat changes and its status block.
 #include "player.h"
 
 #include <iostream>
@@ -6,7 +7,7 @@ namespace {
 
 const std::vector<std::string> class_names = {"Mage",     "Alchimist", "Warrior",
                                               "Engineer", "Archer",    "Tamer"};
-const std::string unknown_class = "?";
+const std::string UNKNOWN_CLASS = "?";
 
 } // namespace
 
@@ -14,7 +15,7 @@ const std::string& class_name(Classes player_class) {
     if (player_class < class_names.size()) {
         return class_names[player_class];
     }
-    return unknown_class;
+    return UNKNOWN_CLASS;
 }
 
 void init_default_mage(Player& player) {

@@ -1,3 +1,4 @@
+// player: the Player record and its classes, the default mage, stat changes, status block.
 #pragma once
 
 #include "directions.h"

@@ -1,3 +1,4 @@
+// spells: the spell catalogue and its listing, casting by combination and what a spell does.
 #include "spells.h"
 
 #include "ennemy.h"
@@ -15,14 +16,14 @@ namespace {
 
 const std::vector<std::string> elements = {"Fire", "Air", "Water", "Earth", "Eather"};
 const std::vector<std::string> arrows = {"\u2191", "\u2192", "\u2193", "\u2190"};
-const std::string unknown_name = "?";
+const std::string UNKNOWN_NAME = "?";
 
 // Looks a name up by index; "?" for an index outside the table.
 const std::string& name_at(const std::vector<std::string>& table, int index) {
     if (index >= 0 && static_cast<std::size_t>(index) < table.size()) {
         return table[static_cast<std::size_t>(index)];
     }
-    return unknown_name;
+    return UNKNOWN_NAME;
 }
 
 // How much a hit of d takes from a shield s and a health h.
@@ -130,6 +131,8 @@ Spell find_spell_by_combinaison(const std::vector<Spell>& book, const std::vecto
 
 bool cast_spell(Player& player, std::vector<int>& sequence, int code,
                 std::vector<Ennemy>& ennemies) {
+    // NOTE: the lookups search a copy of the player's book, taken on every call, so nothing a
+    // cast does to the player can reach the book being searched.
     const std::vector<Spell> book = player.spells;
     if (code == END_SPELL) {
         // NOTE: closing a combination casts only a complete one; the sequence is left as it is.

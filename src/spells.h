@@ -1,3 +1,4 @@
+// spells: the Spell record and its catalogue; casting by combination and what a spell does.
 #pragma once
 
 #include "directions.h"
@@ -7,6 +8,10 @@
 
 struct Player;
 struct Ennemy;
+
+// ---------------------------------------------------------------------------------------------
+// The record and the catalogue
+// ---------------------------------------------------------------------------------------------
 
 enum Elements : int { FIRE = 0, AIR = 1, WATER = 2, EARTH = 3, EATHER = 4 };
 
@@ -30,6 +35,10 @@ void init_spells(std::vector<Spell>& book);
 void print_spell(const Spell& spell);
 void print_spell_book(const std::vector<Spell>& book);
 
+// ---------------------------------------------------------------------------------------------
+// Casting and effects
+// ---------------------------------------------------------------------------------------------
+
 // Number of spells whose combination begins with the sequence.
 [[nodiscard]] int possible_spell(const std::vector<Spell>& book, const std::vector<int>& sequence);
 // The first spell whose combination is exactly the sequence, else the book's first spell.
@@ -41,9 +50,13 @@ bool cast_spell(Player& player, std::vector<int>& sequence, int code,
 // Runs one whole casting from standard input.
 void casting_spell(Player& player, std::vector<Ennemy>& ennemies);
 
+// The player's cast: pays the mana, then hits one chosen enemy or, for a zone spell, every one.
 void use_spell(const Spell& spell, Player& player, std::vector<Ennemy>& ennemies);
+// The damage rule on an enemy: the shield takes the damage first, health the rest.
 void spell_damage(Ennemy& ennemy, const Spell& spell);
 // The enemy the player picks from the numbered list, or nullptr when nobody can be hit
 // (an empty list, or the end of standard input).
+// NOTE: a pointer rather than a reference, so that "nobody" can be said.
 Ennemy* choose_target(std::vector<Ennemy>& ennemies);
+// An enemy's cast at the player: it pays the health cost, then hits with its precision.
 void ennemy_use_spell(const Spell& spell, Player& player, Ennemy& ennemy);

@@ -1,7 +1,23 @@
+// ui_elements: drawable text, the menu buttons, the stat bars and the stat panels.
 #include "ui_elements.h"
 
 #include <string>
 #include <utility>
+
+namespace {
+
+constexpr float TEXT_SPACING = 2.0f; // extra pixels between characters, for every text
+constexpr float PANEL_FONT_SIZE = 15.0f;
+
+// Half the width raylib measures for a text, to centre it on a point.
+// NOTE: measured at the integer font size and halved by an integer division to whole pixels,
+// so an odd width sits half a pixel right of the exact centre.
+float half_measured_width(const std::string& text, float font_size) {
+    const int measured = MeasureText(text.c_str(), static_cast<int>(font_size));
+    return static_cast<float>(measured / 2); // NOLINT(bugprone-integer-division): see the NOTE
+}
+
+} // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Text and buttons
@@ -41,10 +57,7 @@ Button create_button(Button_types type, Button_sizes size, const std::vector<flo
     button.rect = {cx - w / 2.0f, cy - h / 2.0f, w, h};
 
     const float fs = text_size(size);
-    // NOTE: measured at the integer size and halved to whole pixels, so an odd width sits
-    // half a pixel right of the exact centre.
-    const int measured = MeasureText(label.c_str(), static_cast<int>(fs));
-    const Vector2 caption = {cx - static_cast<float>(measured / 2), cy - fs / 2.0f};
+    const Vector2 caption = {cx - half_measured_width(label, fs), cy - fs / 2.0f};
 
     Color fill = RED;
     Color ink = WHITE;
@@ -56,7 +69,7 @@ Button create_button(Button_types type, Button_sizes size, const std::vector<flo
         ink = BLACK;
     }
     button.color = fill;
-    button.text = {GetFontDefault(), std::move(label), caption, fs, 2.0f, ink};
+    button.text = {GetFontDefault(), std::move(label), caption, fs, TEXT_SPACING, ink};
     return button;
 }
 
@@ -133,9 +146,8 @@ Bar create_bar(Stats type, float max, float value, const std::vector<float>& pos
 
     std::string caption = bar_caption(value, max);
     const float fs = bh - 4.0f;
-    const int measured = MeasureText(caption.c_str(), static_cast<int>(fs));
-    const Vector2 at = {cx - static_cast<float>(measured / 2), cy - fs / 2.0f};
-    bar.text = {GetFontDefault(), std::move(caption), at, fs, 2.0f, WHITE};
+    const Vector2 at = {cx - half_measured_width(caption, fs), cy - fs / 2.0f};
+    bar.text = {GetFontDefault(), std::move(caption), at, fs, TEXT_SPACING, WHITE};
     bar.color = type_color(type);
     return bar;
 }
@@ -164,21 +176,19 @@ void draw_bar(Bar& bar, float value) {
 
 namespace {
 
-constexpr float panel_font_size = 15.0f;
-
 Text panel_text(std::string text, Vector2 position, float font_size) {
-    return {GetFontDefault(), std::move(text), position, font_size, 2.0f, YELLOW};
+    return {GetFontDefault(), std::move(text), position, font_size, TEXT_SPACING, YELLOW};
 }
 
-// A text of size 15 centred on centre_x, its top at y.
+// A text of the panel size centred on centre_x, its top at y.
 Text centred_text(const std::string& text, float centre_x, float y) {
-    const int measured = MeasureText(text.c_str(), static_cast<int>(panel_font_size));
-    return panel_text(text, {centre_x - static_cast<float>(measured / 2), y}, panel_font_size);
+    return panel_text(text, {centre_x - half_measured_width(text, PANEL_FONT_SIZE), y},
+                      PANEL_FONT_SIZE);
 }
 
 // The xp number starts right of the name: its measured width plus two pixels per byte.
 Text xp_text(int xp, const Text& name, float font_size) {
-    const int offset = MeasureText(name.text.c_str(), static_cast<int>(panel_font_size)) +
+    const int offset = MeasureText(name.text.c_str(), static_cast<int>(PANEL_FONT_SIZE)) +
                        2 * static_cast<int>(name.text.size());
     return panel_text(std::to_string(xp),
                       {name.position.x + static_cast<float>(offset), name.position.y}, font_size);
@@ -197,10 +207,10 @@ Player_stats create_player_stats(const Player& player, const std::vector<float>&
 
     Player_stats stats;
     stats.frame = {x, y, w, h};
-    stats.name = centred_text(player.name, x + 0.5f * w, (y + 0.1f * h) - 7.5f);
-    stats.xp = xp_text(player.xp, stats.name, panel_font_size);
-    stats.player_class =
-        centred_text(class_name(player.player_class), x + 0.5f * w, (y + 0.225f * h) - 7.5f);
+    stats.name = centred_text(player.name, x + 0.5f * w, (y + 0.1f * h) - PANEL_FONT_SIZE / 2.0f);
+    stats.xp = xp_text(player.xp, stats.name, PANEL_FONT_SIZE);
+    stats.player_class = centred_text(class_name(player.player_class), x + 0.5f * w,
+                                      (y + 0.225f * h) - PANEL_FONT_SIZE / 2.0f);
     stats.health = create_bar(HEALTH, player.max_health, player.health, {0.5f, 0.36f}, stats.frame);
     stats.shield = create_bar(SHIELD, player.max_shield, player.shield, {0.5f, 0.5f}, stats.frame);
     stats.speed = create_bar(SPEED, player.max_speed, player.speed, {0.5f, 0.64f}, stats.frame);
@@ -218,7 +228,7 @@ Ennemy_stats create_ennemy_stats(const Ennemy& ennemy, const std::vector<float>&
 
     Ennemy_stats stats;
     stats.frame = {x, y, w, h};
-    stats.name = centred_text(ennemy.name, x + 0.5f * w, (y + 0.1f * h) - 7.5f);
+    stats.name = centred_text(ennemy.name, x + 0.5f * w, (y + 0.1f * h) - PANEL_FONT_SIZE / 2.0f);
     // The smaller number shares the top edge of the name.
     stats.xp = xp_text(ennemy.xp, stats.name, 10.0f);
     stats.health = create_bar(HEALTH, ennemy.max_health, ennemy.health, {0.5f, 0.3f}, stats.frame);

@@ -1,3 +1,4 @@
+// ui_elements: drawable text, buttons, stat bars and stat panels, built and drawn.
 #pragma once
 
 #include "directions.h"

@@ -1,3 +1,4 @@
+// utilities: the random draws, each from a freshly seeded engine.
 #include "utilities.h"
 
 #include <random>
@@ -15,7 +16,7 @@ std::mt19937 fresh_engine() {
 bool random_success(float p) {
     // NOTE: the Bernoulli distribution is only defined for 0..1; anything else (NaN included)
     // is brought to the nearest end so no draw is ever undefined.
-    double probability = p;
+    double probability = static_cast<double>(p);
     if (!(probability >= 0.0)) {
         probability = 0.0;
     } else if (probability > 1.0) {
@@ -26,7 +27,8 @@ bool random_success(float p) {
     return distribution(engine);
 }
 
-int random_choice(std::vector<int> values) {
+// NOTE: the vector comes by value, as the callers' copy, although only its size is read.
+int random_choice(std::vector<int> values) { // NOLINT(performance-unnecessary-value-param)
     const int count = static_cast<int>(values.size());
     if (count <= 0) {
         return 0; // no index exists; callers never ask

@@ -1,3 +1,4 @@
+// utilities: the random draws of a fight (a success with a probability, a uniform index).
 #pragma once
 
 #include <vector>

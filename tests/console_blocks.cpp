@@ -1,7 +1,6 @@
 // Status blocks, spell listings, the catalogue and the roster.
 
 #include "console_support.h"
-
 #include "ennemy.h"
 #include "player.h"
 #include "spells.h"

@@ -1,7 +1,6 @@
 // Casting by combination, the damage rule and the enemies' casts.
 
 #include "console_support.h"
-
 #include "ennemy.h"
 #include "player.h"
 #include "spells.h"

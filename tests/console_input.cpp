@@ -1,9 +1,8 @@
 // Input the game does not expect: tokens that are not numbers, targets outside the list, and
 // the end of standard input at every kind of read.
 
-#include "console_support.h"
-
 #include "combat.h"
+#include "console_support.h"
 #include "ennemy.h"
 #include "interfaces.h"
 #include "player.h"

@@ -2,10 +2,10 @@
 
 #include "utilities.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace {
 

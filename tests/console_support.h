@@ -7,13 +7,12 @@
 #include "player.h"
 #include "spells.h"
 
-#include <gtest/gtest.h>
-
 #include <iostream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 // Every test starts with empty input and empty output, and gives the real streams back after.
 class Console : public ::testing::Test {
@@ -46,7 +45,9 @@ class Console : public ::testing::Test {
 
     // What the game has not read yet (reading it here uses it up).
     [[nodiscard]] std::string unread() {
-        return {std::istreambuf_iterator<char>(input_.rdbuf()), std::istreambuf_iterator<char>()};
+        std::ostringstream rest;
+        rest << input_.rdbuf();
+        return rest.str();
     }
 
   private:

@@ -1,8 +1,7 @@
 // The turns of a fight and the console screens around them.
 
-#include "console_support.h"
-
 #include "combat.h"
+#include "console_support.h"
 #include "ennemy.h"
 #include "interfaces.h"
 #include "player.h"

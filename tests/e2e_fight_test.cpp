@@ -3,12 +3,12 @@
 
 #include "e2e_support.h"
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstddef>
 #include <map>
 #include <sstream>
+
+#include <sys/wait.h>
 
 namespace {
 

@@ -1,9 +1,10 @@
 // The end-to-end tests run the game as a child process; this binary opens no window itself.
 
-#include <gtest/gtest.h>
-#include <raylib.h>
-
 #include <csignal>
+
+#include <gtest/gtest.h>
+
+#include <raylib.h>
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);

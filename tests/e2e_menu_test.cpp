@@ -2,11 +2,11 @@
 
 #include "e2e_support.h"
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <sstream>
+
+#include <sys/wait.h>
 
 namespace {
 

@@ -1,5 +1,12 @@
 #include "e2e_support.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -7,14 +14,6 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <algorithm>
-#include <cerrno>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
-#include <thread>
 
 #ifndef KESTOVAL_GAME_PATH
 #error "KESTOVAL_GAME_PATH must name the built game"
@@ -283,7 +282,9 @@ std::filesystem::path make_temp_dir() {
 
 std::string read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 std::size_t count_of(std::string_view text, std::string_view needle) {

@@ -4,11 +4,6 @@
 // runs the game in it with a pipe on its standard input, clicks and types with xdotool and
 // looks at the window through imagemagick's screenshots.
 
-#include <gtest/gtest.h>
-#include <raylib.h>
-
-#include <sys/types.h>
-
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
@@ -17,6 +12,12 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include <sys/types.h>
+
+#include <gtest/gtest.h>
+
+#include <raylib.h>
 
 namespace e2e {
 

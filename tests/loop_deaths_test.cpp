@@ -1,19 +1,19 @@
 // The death check: dead enemies leave with their panels, the walk of the enemies goes on, and
 // the player's death or escape ends the fight only once the round is over.
 
-#include "loop_support.h"
-
 #include "combat.h"
 #include "combat_interface.h"
 #include "ennemy.h"
+#include "loop_support.h"
 #include "player.h"
-
-#include <gtest/gtest.h>
-#include <raylib.h>
 
 #include <cstddef>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <raylib.h>
 
 namespace {
 

@@ -1,16 +1,15 @@
 // Fights with no enemy left, the ways a player's turn ends a fight, and what the player carries
 // from one fight to the next.
 
-#include "loop_support.h"
-
 #include "combat.h"
 #include "ennemy.h"
+#include "loop_support.h"
 #include "player.h"
-
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,15 +1,14 @@
 // Who acts in which round, and the one redraw before every turn.
 
-#include "loop_support.h"
-
 #include "combat.h"
 #include "ennemy.h"
+#include "loop_support.h"
 #include "player.h"
-
-#include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -6,8 +6,6 @@
 #include "combat.h"
 #include "spells.h"
 
-#include <raylib.h>
-
 #include <cstddef>
 #include <functional>
 #include <iostream>
@@ -15,6 +13,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <raylib.h>
 
 namespace loop {
 

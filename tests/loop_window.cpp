@@ -3,11 +3,12 @@
 
 #include "loop_support.h"
 
-#include <gtest/gtest.h>
-#include <raylib.h>
-
 #include <cstdlib>
 #include <iostream>
+
+#include <gtest/gtest.h>
+
+#include <raylib.h>
 
 extern "C" void __real_EndDrawing();
 

@@ -6,15 +6,12 @@
 // the same streams (the game's own draws cannot be replayed). A failing fight prints its own seed
 // and its whole input, which can be typed by hand into the game.
 
-#include "loop_support.h"
-
 #include "combat.h"
 #include "combat_interface.h"
 #include "ennemy.h"
+#include "loop_support.h"
 #include "player.h"
 #include "spells.h"
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstddef>
@@ -26,6 +23,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -251,7 +250,8 @@ TEST(Soak, RandomInputNeverBreaksAFight) {
     loop::Frame_hook hook(watch_turn);
     for (int fight = 0; fight < fight_count && failures < 3; ++fight) {
         ++fights;
-        const std::uint32_t seed = seeds();
+        // mt19937 draws 32-bit words, held in a wider type.
+        const auto seed = static_cast<std::uint32_t>(seeds());
         std::mt19937 rng(seed);
         // Most fights start fresh; the others carry the last player over, dead or alive.
         if (chance(rng, 0.7)) {

@@ -3,21 +3,21 @@
 // This binary replaces the global operator new and delete to count heap allocations of the main
 // thread, and wraps raylib's MeasureText at link time (-Wl,--wrap=MeasureText) to count its calls.
 
-#include "window_support.h"
-
 #include "combat_interface.h"
 #include "ennemy.h"
 #include "player.h"
 #include "ui_elements.h"
-
-#include <gtest/gtest.h>
-#include <raylib.h>
+#include "window_support.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <new>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <raylib.h>
 
 namespace {
 

@@ -1,16 +1,16 @@
 // Stat bars following a value: what changes, what never does, and the values no int holds.
 
-#include "window_support.h"
-
 #include "ui_elements.h"
-
-#include <gtest/gtest.h>
-#include <raylib.h>
+#include "window_support.h"
 
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <raylib.h>
 
 namespace {
 

@@ -1,15 +1,15 @@
 // Buttons: the menu's three buttons and the layout rules of create_button.
 
-#include "window_support.h"
-
 #include "main.h"
 #include "ui_elements.h"
-
-#include <gtest/gtest.h>
-#include <raylib.h>
+#include "window_support.h"
 
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <raylib.h>
 
 namespace {
 

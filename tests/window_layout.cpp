@@ -1,17 +1,17 @@
 // Geometry of the combat screen: enemy positions, the panels and their texts and bars, one bar.
 
-#include "window_support.h"
-
 #include "combat_interface.h"
 #include "ennemy.h"
 #include "player.h"
 #include "ui_elements.h"
-
-#include <gtest/gtest.h>
-#include <raylib.h>
+#include "window_support.h"
 
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <raylib.h>
 
 namespace {
 

@@ -2,10 +2,11 @@
 
 #include "window_support.h"
 
-#include <gtest/gtest.h>
-#include <raylib.h>
-
 #include <iostream>
+
+#include <gtest/gtest.h>
+
+#include <raylib.h>
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);

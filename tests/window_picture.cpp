@@ -1,20 +1,20 @@
 // The combat screen as drawn: colours read back from the frame at places the layout fixes.
 
-#include "window_support.h"
-
 #include "combat_interface.h"
 #include "ennemy.h"
 #include "player.h"
 #include "ui_elements.h"
-
-#include <gtest/gtest.h>
-#include <raylib.h>
+#include "window_support.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <raylib.h>
 
 namespace {
 

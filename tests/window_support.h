@@ -7,12 +7,13 @@
 #include "player.h"
 #include "ui_elements.h"
 
-#include <gtest/gtest.h>
-#include <raylib.h>
-
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+
+#include <raylib.h>
 
 namespace window {
 

@@ -1,0 +1,202 @@
+#!/usr/bin/env bash
+# Builds the packages with scripts/package.sh and checks them as a Debian maintainer would,
+# from the repository's root, as root (the install is tried in a new Debian root):
+#
+#   scripts/package-check.sh
+#
+# 1. The .deb: lintian reports no error and no warning (what remains is overridden with its
+#    reason); its fields, a stripped program without a run path, and one version everywhere.
+# 2. The launcher passes desktop-file-validate, the metainfo `appstreamcli validate --no-net`
+#    (also as configured with a screenshots address).
+# 3. A new minimal Debian 12 root (scripts/fresh-root.sh): `apt-get install ./PACKAGE.deb`
+#    brings in what it depends on; the command of the launcher's Exec line shows the menu under
+#    an X server of this script's own (the blue of "Play" at its centre) and a click on "Quit"
+#    ends it with status 0; `apt-get purge --autoremove` then leaves the root's file list as it
+#    was before the install, apart from apt's and dpkg's own state.
+# 4. The .tar.gz, unpacked into a new temporary folder, starts its program from there in the
+#    same way, and holds the same tree as the .deb.
+# It prints the time of the package build and of the fresh-root check. Every wait is bounded.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+log() { printf 'package-check.sh: %s\n' "$*" >&2; }
+die() {
+    log "error: $*"
+    exit 1
+}
+[ "$(id -u)" -eq 0 ] || die "run it as root: the install is tried in a new Debian root"
+
+# The X server and the tools that drive it.
+scripts/deps.sh --test --package >/dev/null
+
+start=$SECONDS
+mapfile -t packages < <(scripts/package.sh)
+build_seconds=$((SECONDS - start))
+deb=${packages[0]}
+tarball=${packages[1]}
+[[ $deb == *.deb && $tarball == *.tar.gz ]] || die "scripts/package.sh did not name a .deb and a .tar.gz"
+log "built $deb and $tarball in ${build_seconds} s"
+
+work=$(mktemp -d)
+fresh=""
+unpacked=""
+xvfb_pid=""
+game_pid=""
+cleanup() {
+    if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null || true; fi
+    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+    wait 2>/dev/null || true
+    if [ -n "$fresh" ]; then scripts/fresh-root.sh remove "$fresh" || true; fi
+    rm -rf "$work" "$unpacked"
+}
+trap cleanup EXIT
+
+# ------------------------------------------------------------------- the .deb itself
+field() { dpkg-deb --field "$deb" "$1"; }
+version=$(field Version)
+[ "$(basename "$deb")" = "combat-kestoval_${version}_amd64.deb" ] || die "unexpected name $deb"
+[ "$(field Section)" = games ] || die "the section is not games"
+[ -n "$(field Maintainer)" ] || die "no maintainer"
+[ "$(field Description | wc -l)" -gt 2 ] || die "the description has no long part"
+log "$(basename "$deb"): $(stat -c %s "$deb") bytes, Installed-Size $(field Installed-Size) KiB"
+log "Depends: $(field Depends)"
+
+tree=$work/deb
+dpkg-deb -x "$deb" "$tree"
+program=$tree/usr/games/combat-kestoval
+file -b "$program" | grep -q ', stripped' || die "the program is not stripped"
+if readelf -d "$program" | grep -Eq 'R(UN)?PATH'; then die "the program has a run path"; fi
+for size in 16 22 24 32 48 64 128 256; do
+    [ -f "$tree/usr/share/icons/hicolor/${size}x$size/apps/combat-kestoval.png" ] ||
+        die "no ${size}x$size icon"
+done
+changelog_version=$(zcat "$tree/usr/share/doc/combat-kestoval/changelog.gz" |
+    sed -n '1s/^combat-kestoval (\([^)]*\)).*/\1/p')
+[ "$changelog_version" = "$version" ] || die "the changelog's version $changelog_version is not $version"
+metainfo=$tree/usr/share/metainfo/org.kestoval.CombatKestoval.metainfo.xml
+grep -q "<release version=\"$version\"" "$metainfo" || die "the metainfo has no release $version"
+
+log "lintian:"
+lintian --fail-on error,warning --display-info --show-overrides "$deb" 2>&1 | sed 's/^/    /' >&2 ||
+    die "lintian reports an error or a warning"
+
+desktop=$tree/usr/share/applications/org.kestoval.CombatKestoval.desktop
+desktop-file-validate "$desktop" || die "desktop-file-validate fails"
+log "desktop-file-validate: passed"
+appstreamcli validate --no-net "$metainfo" >&2 || die "appstreamcli fails on the metainfo"
+# The metainfo as made for a web folder that serves the screenshots (a name that is reserved
+# never to exist, since validation does not go on line).
+cmake -S . -B "$work/shots" -DBUILD_TESTING=OFF -DCMAKE_PREFIX_PATH="$(scripts/deps.sh)" \
+    -DKESTOVAL_SCREENSHOTS_URL=https://screenshots.invalid/docs >/dev/null
+shots=$work/shots/packaging/org.kestoval.CombatKestoval.metainfo.xml
+grep -q '<image>https://screenshots.invalid/docs/fight.png</image>' "$shots" ||
+    die "the screenshots are missing from the metainfo"
+appstreamcli validate --no-net "$shots" >&2 || die "appstreamcli fails on the metainfo with screenshots"
+
+exec_line=$(sed -n 's/^Exec=//p' "$desktop")
+exec_line=${exec_line//%[fFuUick]/}
+[ -n "$exec_line" ] || die "the launcher has no Exec line"
+
+# ------------------------------------------------------------------------ the window
+# wait_for SECONDS CMD...: runs CMD every tenth of a second until it succeeds.
+wait_for() {
+    local i limit=$(($1 * 10))
+    shift
+    for ((i = 0; i < limit; i++)); do
+        if "$@"; then return 0; fi
+        sleep 0.1
+    done
+    return 1
+}
+
+# An X server of our own; -noreset keeps it up between two games.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
+    >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+display_told() { grep -q '^[0-9][0-9]*$' "$work/display"; }
+wait_for 10 display_told || die "Xvfb did not start: $(cat "$work/xvfb.log")"
+DISPLAY=:$(head -n1 "$work/display")
+export DISPLAY
+unset WAYLAND_DISPLAY
+
+window=""
+find_window() {
+    window=$(xdotool search --onlyvisible --name '^Combat Kestoval$' 2>/dev/null | head -n1) &&
+        [ -n "$window" ]
+}
+# The centre of the window (600, 300) is on "Play": most of the square of 21 x 21 pixels around
+# it has the blue of the button (the rest is its black text).
+play_is_blue() {
+    local blue
+    import -silent -window "$window" "png:$work/shot.png" 2>/dev/null &&
+        blue=$(convert "$work/shot.png" -crop 21x21+590+290 +repage -fill white -opaque '#0079F1' \
+            -fill black +opaque white -format '%[fx:mean > 0.5]' info:) &&
+        [ "$blue" = 1 ]
+}
+game_ended() { ! kill -0 "$game_pid" 2>/dev/null; }
+
+# menu_then_quit WHAT CMD...: CMD shows the menu, and a click on "Quit" ends it with status 0.
+menu_then_quit() {
+    local what=$1 status=0
+    shift
+    "$@" </dev/null >"$work/game.out" 2>&1 &
+    game_pid=$!
+    wait_for 60 find_window || die "$what: no window titled \"Combat Kestoval\" ($(tail -n 5 "$work/game.out"))"
+    wait_for 30 play_is_blue || die "$what: the menu was never drawn"
+    xdotool mousemove --window "$window" 600 420 sleep 0.1 mousedown 1 sleep 0.1 mouseup 1
+    wait_for 30 game_ended || die "$what: the game did not end after \"Quit\""
+    wait "$game_pid" || status=$?
+    game_pid=""
+    [ "$status" -eq 0 ] || die "$what: the game ended with status $status"
+    log "$what: the menu showed, and \"Quit\" ended it with status 0"
+}
+
+# ---------------------------------------------------------------------- a fresh root
+start=$SECONDS
+fresh=$work/root
+scripts/fresh-root.sh create bookworm "$fresh"
+cp "$deb" "$fresh/tmp/"
+in_root() { scripts/fresh-root.sh run "$fresh" "$@"; }
+apt_quiet=(env DEBIAN_FRONTEND=noninteractive apt-get -q -y -o Dpkg::Use-Pty=0)
+
+# The root's files, but for the state of apt and dpkg (their lists, caches, logs and
+# databases, and debconf's), and for the shader cache that Mesa keeps in the home of the user
+# who played: that is the user's, and no purge touches a home folder.
+file_list() {
+    (cd "$fresh" && find . -xdev \( -path ./var/lib/apt -o -path ./var/lib/dpkg \
+        -o -path ./var/cache/apt -o -path ./var/cache/debconf -o -path ./var/cache/ldconfig \
+        -o -path ./var/log/apt -o -path ./var/log/dpkg.log -o -path ./var/log/alternatives.log \
+        -o -path ./root/.cache/mesa_shader_cache \) -prune -o -print | grep -vx './root/.cache' |
+        LC_ALL=C sort)
+}
+in_root "${apt_quiet[@]}" update >"$work/apt.log" 2>&1 || die "apt-get update failed: $(tail -n 5 "$work/apt.log")"
+file_list >"$work/before"
+in_root sh -c "cd /tmp && ${apt_quiet[*]} install ./$(basename "$deb")" >>"$work/apt.log" 2>&1 ||
+    die "apt-get install failed: $(tail -n 20 "$work/apt.log")"
+in_root test -x /usr/games/combat-kestoval || die "the program was not installed"
+log "fresh root: installed with $(grep -c '^Setting up ' "$work/apt.log") packages"
+
+menu_then_quit "fresh root, the launcher's command" in_root sh -c "$exec_line"
+
+in_root "${apt_quiet[@]}" purge --autoremove combat-kestoval >>"$work/apt.log" 2>&1 ||
+    die "apt-get purge failed: $(tail -n 20 "$work/apt.log")"
+file_list >"$work/after"
+if ! diff -u "$work/before" "$work/after" >"$work/left" 2>&1; then
+    sed 's/^/    /' "$work/left" >&2
+    die "the purge left the root different from before the install"
+fi
+log "fresh root: apt-get purge left the same files as before the install"
+scripts/fresh-root.sh remove "$fresh"
+fresh=""
+root_seconds=$((SECONDS - start))
+
+# ------------------------------------------------------------------------ the archive
+unpacked=$(mktemp -d)
+tar -xzf "$tarball" -C "$unpacked"
+top=$unpacked/$(basename "$tarball" .tar.gz)
+(cd "$tree/usr" && find . | LC_ALL=C sort) >"$work/deb-tree"
+(cd "$top" && find . | LC_ALL=C sort) >"$work/tar-tree"
+diff -u "$work/deb-tree" "$work/tar-tree" >&2 || die "the archive's tree is not the package's"
+menu_then_quit "unpacked archive" "$top/games/combat-kestoval"
+log "passed: package build ${build_seconds} s, fresh-root check ${root_seconds} s"

@@ -10,6 +10,7 @@
 # raylib built from Debian's sources into a per-user cache, and the packaging tools); later
 # runs reuse it. The program is a Release build in build/release, with Debian's hardening
 # flags, and raylib and GLFW linked in statically. build/package/ holds only the two packages.
+# With KESTOVAL_WERROR=ON in the environment (CI sets it), every warning is an error.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -35,7 +36,7 @@ cxxflags="$(dpkg-buildflags --get CXXFLAGS) $cppflags"
 ldflags=$(dpkg-buildflags --get LDFLAGS)
 
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" \
-    -DBUILD_TESTING=OFF -DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cxxflags" \
+    -DBUILD_TESTING=OFF -DKESTOVAL_WERROR="${KESTOVAL_WERROR:-OFF}" -DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cxxflags" \
     -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >&2
 cmake --build "$build" --parallel "$(nproc)" >&2
 

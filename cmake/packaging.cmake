@@ -145,7 +145,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
   "libglx0, libglx-mesa0, libgl1-mesa-dri, libx11-xcb1, libxcursor1, libxext6, libxi6, libxinerama1, libxrandr2, libxrender1, libxxf86vm1")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# The terminal the launcher opens.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "x-terminal-emulator")
+# The launcher opens a terminal for the fight: any terminal emulator will do, xterm when the
+# machine has none.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xterm | x-terminal-emulator")
 
 include(CPack)

@@ -74,6 +74,8 @@ done
 changelog_version=$(zcat "$tree/usr/share/doc/combat-kestoval/changelog.gz" |
     sed -n '1s/^combat-kestoval (\([^)]*\)).*/\1/p')
 [ "$changelog_version" = "$version" ] || die "the changelog's version $changelog_version is not $version"
+zcat "$tree/usr/share/man/man6/combat-kestoval.6.gz" | grep -q "^\.TH .*\"Combat Kestoval $version\"" ||
+    die "the manual page does not name version $version"
 metainfo=$tree/usr/share/metainfo/org.kestoval.CombatKestoval.metainfo.xml
 grep -q "<release version=\"$version\"" "$metainfo" || die "the metainfo has no release $version"
 

@@ -3,7 +3,8 @@
 # non-zero only when one could not be built or run.
 #   scripts/bench.sh
 # Two benchmarks:
-#   frame_bench  the cost of drawing one combat-screen frame (Google Benchmark)
+#   frame_bench  the cost of drawing one combat-screen frame against the same picture drawn
+#                straight with raylib, and their ratio (Google Benchmark)
 #   menu_bench   the game idling on its main menu against a bare raylib program that draws the
 #                same frame: CPU time per second and peak memory of each, and their ratios
 # Environment, for menu_bench:

@@ -169,14 +169,6 @@ TEST(Catalogue, SixSpellsInOrder) {
     }
 }
 
-std::vector<std::string> names_of(const std::vector<Spell>& book) {
-    std::vector<std::string> names;
-    for (const Spell& spell : book) {
-        names.push_back(spell.name);
-    }
-    return names;
-}
-
 const std::vector<std::string> catalogue_names = {"Fire Ball",    "Tsunami",   "Tailwind CSS",
                                                   "Rolling Rock", "Lightning", "Bubble"};
 
@@ -224,14 +216,9 @@ TEST(Roster, ThreeEnemiesWithTheirStatsAndBooks) {
         const Row& row = rows[i];
         EXPECT_EQ(e.name, row.name);
         EXPECT_EQ(e.xp, row.xp);
-        EXPECT_EQ(e.max_health, row.health);
-        EXPECT_EQ(e.max_shield, row.shield);
-        EXPECT_EQ(e.max_speed, row.speed);
-        EXPECT_EQ(e.max_tame, row.tame);
-        EXPECT_EQ(e.health, e.max_health);
-        EXPECT_EQ(e.shield, e.max_shield);
-        EXPECT_EQ(e.speed, e.max_speed);
-        EXPECT_EQ(e.tame, e.max_tame);
+        const std::vector<float> stats = {row.health, row.shield, row.speed, row.tame};
+        EXPECT_EQ(std::vector<float>({e.max_health, e.max_shield, e.max_speed, e.max_tame}), stats);
+        EXPECT_EQ(std::vector<float>({e.health, e.shield, e.speed, e.tame}), stats);
         EXPECT_EQ(e.escape, row.escape);
         EXPECT_EQ(e.menace, row.menace);
         EXPECT_EQ(names_of(e.spells), row.spells);
@@ -245,12 +232,9 @@ TEST(Roster, SecondCallAppendsThreeMore) {
     std::vector<Ennemy> ennemies = {test_ennemy("Sentinel", 1, 1)};
     create_ennemies(ennemies);
     create_ennemies(ennemies);
-    ASSERT_EQ(ennemies.size(), 7u);
     const std::vector<std::string> names = {"Sentinel",  "Emplialin", "Arzkalin",  "Coindithaï",
                                             "Emplialin", "Arzkalin",  "Coindithaï"};
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        EXPECT_EQ(ennemies[i].name, names[i]) << "at " << i;
-    }
+    EXPECT_EQ(names_of(ennemies), names);
 }
 
 TEST(Roster, InitEnnemyReplacesTheBook) {

@@ -13,78 +13,82 @@ namespace {
 
 using Casting = Console;
 
-const std::string roster_list = "0, Emplialin\n1, Arzkalin\n2, Coindithaï\n\n";
-
 Spell catalogue_spell(const std::string& name) {
     const std::vector<Spell> book = catalogue();
     return *std::find_if(book.begin(), book.end(), [&](const Spell& s) { return s.name == name; });
 }
 
 TEST_F(Casting, WalkThroughCodeByCode) {
+    // A single-target spell reads its target, 1 (Arzkalin); the roster's shields take the hits.
+    const std::string none = "";
+    const std::string no_spell = "Spell doesn't exist\n";
+    const std::vector<float> untouched = roster_shields;
     struct Row {
         std::vector<int> typed;
-        bool more;        // what the last call returns
-        const char* cast; // the spell cast, "" for none
-        bool no_spell;    // "Spell doesn't exist" is printed
+        bool more; // what the last call returns
         std::vector<int> sequence_after;
+        std::string printed;
+        float mana;
+        std::vector<float> shields;
+        const char* unread;
     };
     const std::vector<Row> rows = {
-        {{0}, true, "", false, {0}},
-        {{0, 1}, true, "", false, {0, 1}},
-        {{0, 1, 0}, false, "Fire Ball", false, {}},
-        {{2, 0, 3}, true, "", false, {2, 0, 3}},
-        {{2, 0, 3, 9}, false, "Rolling Rock", false, {2, 0, 3}},
-        {{2, 0, 3, 0}, false, "Lightning", false, {}},
-        {{0, 0, 0, 9}, false, "Tailwind CSS", false, {0, 0, 0}},
-        {{0, 0, 0, 0}, false, "Bubble", false, {}},
-        {{1}, false, "", true, {}},
-        {{0, 3}, false, "", true, {}},
-        {{9}, false, "", false, {}},
-        {{0, 1, 9}, false, "", false, {0, 1}},
-        {{5}, false, "", true, {}},
+        {{0}, true, {0}, none, 50, untouched, "1"},
+        {{0, 1}, true, {0, 1}, none, 50, untouched, "1"},
+        {{0, 1, 0}, false, {}, "Tobrik le dieu casts Fire Ball\n", 45, {40, 50, 5}, "1"},
+        {{2, 0, 3}, true, {2, 0, 3}, none, 50, untouched, "1"},
+        {{2, 0, 3, 9},
+         false,
+         {2, 0, 3},
+         roster_list + "Tobrik le dieu casts Rolling Rock\n",
+         37,
+         {50, 45, 15},
+         ""},
+        {{2, 0, 3, 0},
+         false,
+         {},
+         roster_list + "Tobrik le dieu casts Lightning\n",
+         40,
+         {50, 40, 15},
+         ""},
+        {{0, 0, 0, 9},
+         false,
+         {0, 0, 0},
+         roster_list + "Tobrik le dieu casts Tailwind CSS\n",
+         46,
+         {50, 52, 15},
+         ""},
+        {{0, 0, 0, 0},
+         false,
+         {},
+         roster_list + "Tobrik le dieu casts Bubble\n",
+         48,
+         {50, 55, 15},
+         ""},
+        {{1}, false, {}, no_spell, 50, untouched, "1"},
+        {{0, 3}, false, {}, no_spell, 50, untouched, "1"},
+        {{9}, false, {}, none, 50, untouched, "1"},
+        {{0, 1, 9}, false, {0, 1}, none, 50, untouched, "1"},
+        {{5}, false, {}, no_spell, 50, untouched, "1"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::PrintToString(row.typed));
         forget_printed();
-        type("1"); // the target, for a single-target spell
+        type("1");
         Player player = default_mage();
         std::vector<Ennemy> ennemies = roster();
-        std::vector<Ennemy> expected = ennemies;
         std::vector<int> sequence;
         for (std::size_t i = 0; i < row.typed.size(); ++i) {
             const bool more = cast_spell(player, sequence, row.typed[i], ennemies);
             EXPECT_EQ(more, i + 1 < row.typed.size() ? true : row.more) << "after code " << i;
         }
         EXPECT_EQ(sequence, row.sequence_after);
-
-        std::string output;
-        float mana = 50.0f;
-        bool target_read = false;
-        if (*row.cast != '\0') {
-            const Spell spell = catalogue_spell(row.cast);
-            mana -= static_cast<float>(spell.mana_cost);
-            if (spell.zone) {
-                for (Ennemy& e : expected) {
-                    e.shield -= static_cast<float>(spell.damage);
-                }
-            } else {
-                expected[1].shield -= static_cast<float>(spell.damage);
-                output = roster_list;
-                target_read = true;
-            }
-            output += std::string("Tobrik le dieu casts ") + row.cast + "\n";
-        }
-        if (row.no_spell) {
-            output = "Spell doesn't exist\n";
-        }
-        EXPECT_EQ(printed(), output);
-        EXPECT_EQ(player.mana, mana);
+        EXPECT_EQ(printed(), row.printed);
+        EXPECT_EQ(player.mana, row.mana);
         EXPECT_EQ(player.health, 50.0f);
-        for (std::size_t i = 0; i < expected.size(); ++i) {
-            EXPECT_EQ(ennemies[i].shield, expected[i].shield) << ennemies[i].name;
-            EXPECT_EQ(ennemies[i].health, expected[i].health) << ennemies[i].name;
-        }
-        EXPECT_EQ(unread(), target_read ? "" : "1");
+        EXPECT_EQ(shields_of(ennemies), row.shields);
+        EXPECT_EQ(healths_of(ennemies), roster_healths);
+        EXPECT_EQ(unread(), row.unread);
     }
 }
 
@@ -192,12 +196,8 @@ TEST_F(Casting, ZoneSpellHitsEachEnemyOnItsOwnShield) {
                                     test_ennemy("C", 0, 30)};
     type("0\n");
     use_spell(test_spell("Quake", 10, 6, 0.0f, true), player, ennemies);
-    EXPECT_EQ(ennemies[0].shield, 10.0f);
-    EXPECT_EQ(ennemies[0].health, 30.0f);
-    EXPECT_EQ(ennemies[1].shield, 0.0f);
-    EXPECT_EQ(ennemies[1].health, 24.0f);
-    EXPECT_EQ(ennemies[2].shield, 0.0f);
-    EXPECT_EQ(ennemies[2].health, 20.0f);
+    EXPECT_EQ(shields_of(ennemies), (std::vector<float>{10, 0, 0}));
+    EXPECT_EQ(healths_of(ennemies), (std::vector<float>{30, 24, 20}));
     EXPECT_EQ(player.mana, 44.0f);
     EXPECT_EQ(printed(), "Tobrik le dieu casts Quake\n");
     EXPECT_EQ(unread(), "0\n"); // no target is asked for
@@ -238,10 +238,8 @@ TEST_F(Casting, ManaExactlyEnoughCastsAndOneBelowRefuses) {
         EXPECT_EQ(printed(), "Not enough mana\n");
         EXPECT_EQ(player.mana, 12.0f);
         EXPECT_EQ(player.health, 50.0f);
-        for (std::size_t i = 0; i < ennemies.size(); ++i) {
-            EXPECT_EQ(ennemies[i].shield, roster()[i].shield);
-            EXPECT_EQ(ennemies[i].health, roster()[i].health);
-        }
+        EXPECT_EQ(shields_of(ennemies), roster_shields);
+        EXPECT_EQ(healths_of(ennemies), roster_healths);
         EXPECT_EQ(unread(), "0\n");
     }
 }

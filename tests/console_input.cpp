@@ -17,8 +17,6 @@ namespace {
 
 using Input = Console;
 
-const std::string roster_list = "0, Emplialin\n1, Arzkalin\n2, Coindithaï\n\n";
-
 TEST_F(Input, ReadNumberSkipsWhatIsNotAnInt) {
     struct Row {
         const char* typed;
@@ -67,15 +65,10 @@ TEST_F(Input, EveryReadAfterTheEndReturnsAtOnce) {
 }
 
 TEST_F(Input, ActionThatIsNotANumberIsAskedAgain) {
-    Player player = default_mage();
-    std::vector<Ennemy> ennemies = roster();
-    bool running = true;
-    int action = 0;
-    type("abc\n1\n");
-    player_turn(player, ennemies, running, action);
+    const Turn turn = whole_turn("abc\n1\n");
     EXPECT_EQ(printed(), fresh_menu() + "Type a number\n" + book_listing());
-    EXPECT_EQ(action, 1);
-    EXPECT_TRUE(running);
+    EXPECT_EQ(turn.action, 1);
+    EXPECT_TRUE(turn.running);
 }
 
 TEST_F(Input, CodeThatIsNotANumberDoesNotEndTheCasting) {
@@ -93,9 +86,7 @@ TEST_F(Input, TargetThatIsNotANumberIsAskedAgain) {
     type("2 0 3 9\nzz\n1\n");
     casting_spell(player, ennemies);
     EXPECT_EQ(printed(), roster_list + "Type a number\nTobrik le dieu casts Rolling Rock\n");
-    EXPECT_EQ(ennemies[0].shield, 50.0f);
-    EXPECT_EQ(ennemies[1].shield, 45.0f);
-    EXPECT_EQ(ennemies[2].shield, 15.0f);
+    EXPECT_EQ(shields_of(ennemies), (std::vector<float>{50, 45, 15}));
 }
 
 TEST_F(Input, TargetOutsideTheListIsAskedAgain) {
@@ -130,16 +121,11 @@ TEST_F(Input, EndOfInputAtTheActionLeavesTheFight) {
     for (const char* typed : {"", "abc", "  \n"}) {
         SCOPED_TRACE(::testing::PrintToString(std::string(typed)));
         forget_printed();
-        type(typed);
-        Player player = default_mage();
-        std::vector<Ennemy> ennemies = roster();
-        bool running = true;
-        int action = 2;
-        player_turn(player, ennemies, running, action);
-        EXPECT_FALSE(running);
+        const Turn turn = whole_turn(typed);
+        EXPECT_FALSE(turn.running);
         const std::string complaint = std::string(typed) == "abc" ? "Type a number\n" : "";
         EXPECT_EQ(printed(), fresh_menu() + complaint);
-        EXPECT_EQ(player.mana, 50.0f);
+        EXPECT_EQ(turn.player.mana, 50.0f);
     }
 }
 
@@ -155,9 +141,7 @@ TEST_F(Input, EndOfInputDuringTheCodesCastsNothing) {
         casting_spell(player, ennemies);
         EXPECT_EQ(printed(), std::string(typed) == "x" ? "Type a number\n" : "");
         EXPECT_EQ(player.mana, 50.0f);
-        for (std::size_t i = 0; i < ennemies.size(); ++i) {
-            EXPECT_EQ(ennemies[i].shield, roster()[i].shield);
-        }
+        EXPECT_EQ(shields_of(ennemies), roster_shields);
         forget_printed();
         EXPECT_EQ(read_number(), std::nullopt);
         EXPECT_EQ(printed(), "");
@@ -168,19 +152,13 @@ TEST_F(Input, EndOfInputAtTheTargetHitsNobody) {
     for (const char* typed : {"2 0 3 9", "2 0 3 9\nzz"}) {
         SCOPED_TRACE(typed);
         forget_printed();
-        type(typed);
-        Player player = default_mage();
-        std::vector<Ennemy> ennemies = roster();
-        bool running = true;
-        select_combat_action(2, player, running, ennemies);
+        const Turn turn = action_turn(2, typed);
         const std::string complaint = std::string(typed).ends_with("zz") ? "Type a number\n" : "";
         EXPECT_EQ(printed(), roster_list + complaint + "Tobrik le dieu casts Rolling Rock\n");
-        EXPECT_EQ(player.mana, 37.0f);
-        for (std::size_t i = 0; i < ennemies.size(); ++i) {
-            EXPECT_EQ(ennemies[i].shield, roster()[i].shield);
-            EXPECT_EQ(ennemies[i].health, roster()[i].health);
-        }
-        EXPECT_TRUE(running);
+        EXPECT_EQ(turn.player.mana, 37.0f);
+        EXPECT_EQ(shields_of(turn.ennemies), roster_shields);
+        EXPECT_EQ(healths_of(turn.ennemies), roster_healths);
+        EXPECT_TRUE(turn.running);
     }
 }
 

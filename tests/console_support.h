@@ -1,11 +1,13 @@
 #pragma once
 
-// Shared helpers of the console tests: a fixture that scripts standard input and captures
-// standard output, fresh game records, and the status blocks and listings as the player reads them.
+// The console of the tests: a scripted standard input and a captured standard output, as an
+// object of one scope or as the fixture of a test, and the status blocks and listings as the
+// player reads them.
 
+#include "combat.h"
 #include "ennemy.h"
 #include "player.h"
-#include "spells.h"
+#include "support.h"
 
 #include <iostream>
 #include <sstream>
@@ -14,20 +16,21 @@
 
 #include <gtest/gtest.h>
 
-// Every test starts with empty input and empty output, and gives the real streams back after.
-class Console : public ::testing::Test {
-  protected:
-    void SetUp() override {
+// For as long as it lives, standard input reads the script and standard output is captured.
+class Scripted_console {
+  public:
+    explicit Scripted_console(const std::string& script = "") : input_(script) {
+        std::cin.clear();
         saved_in_ = std::cin.rdbuf(input_.rdbuf());
         saved_out_ = std::cout.rdbuf(output_.rdbuf());
-        std::cin.clear();
     }
-
-    void TearDown() override {
+    ~Scripted_console() {
         std::cin.rdbuf(saved_in_);
         std::cout.rdbuf(saved_out_);
         std::cin.clear();
     }
+    Scripted_console(const Scripted_console&) = delete;
+    Scripted_console& operator=(const Scripted_console&) = delete;
 
     // Replaces what standard input holds; the end of the text is the end of the input.
     void type(const std::string& text) {
@@ -45,9 +48,10 @@ class Console : public ::testing::Test {
 
     // What the game has not read yet (reading it here uses it up).
     [[nodiscard]] std::string unread() {
-        std::ostringstream rest;
-        rest << input_.rdbuf();
-        return rest.str();
+        std::stringbuf& buffer = *input_.rdbuf();
+        const std::streamoff at = buffer.pubseekoff(0, std::ios_base::cur, std::ios_base::in);
+        buffer.pubseekoff(0, std::ios_base::end, std::ios_base::in);
+        return input_.str().substr(static_cast<std::size_t>(at));
     }
 
   private:
@@ -57,26 +61,47 @@ class Console : public ::testing::Test {
     std::streambuf* saved_out_ = nullptr;
 };
 
-// The text of the given lines, each ended by a newline.
-inline std::string text_of(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) {
-        text += line;
-        text += '\n';
-    }
-    return text;
-}
+// The combatants of a player's turn and what the turn left of them.
+struct Turn {
+    Player player = default_mage();
+    std::vector<Ennemy> ennemies = roster();
+    bool running = true;
+    int action = -77; // the action read by a whole turn
+};
 
-// The printed text cut into lines; a last piece without its newline is kept as a line too.
-inline std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string line;
-    std::istringstream stream(text);
-    while (std::getline(stream, line)) {
-        lines.push_back(line);
+// Every test starts with empty input and empty output, and gives the real streams back after.
+class Console : public ::testing::Test {
+  protected:
+    void type(const std::string& text) {
+        console_.type(text);
     }
-    return lines;
-}
+    [[nodiscard]] std::string printed() const {
+        return console_.printed();
+    }
+    void forget_printed() {
+        console_.forget_printed();
+    }
+    [[nodiscard]] std::string unread() {
+        return console_.unread();
+    }
+
+    // A whole player turn on the typed input: the combat menu, the action read, what it does.
+    Turn whole_turn(const std::string& typed, Turn turn = {}) {
+        type(typed);
+        player_turn(turn.player, turn.ennemies, turn.running, turn.action);
+        return turn;
+    }
+
+    // The given action alone, on the typed input.
+    Turn action_turn(int action, const std::string& typed, Turn turn = {}) {
+        type(typed);
+        select_combat_action(action, turn.player, turn.running, turn.ennemies);
+        return turn;
+    }
+
+  private:
+    Scripted_console console_;
+};
 
 // True when every key appears as a whole line, in this order (other lines may come between).
 inline ::testing::AssertionResult has_lines_in_order(const std::string& text,
@@ -95,41 +120,6 @@ inline ::testing::AssertionResult has_lines_in_order(const std::string& text,
         ++at;
     }
     return ::testing::AssertionSuccess();
-}
-
-inline Player default_mage() {
-    Player player;
-    init_default_mage(player);
-    return player;
-}
-
-inline std::vector<Ennemy> roster() {
-    std::vector<Ennemy> ennemies;
-    create_ennemies(ennemies);
-    return ennemies;
-}
-
-inline std::vector<Spell> catalogue() {
-    std::vector<Spell> book;
-    init_spells(book);
-    return book;
-}
-
-// A spell made for a test, with a health cost set by hand when one is wanted.
-inline Spell test_spell(const std::string& name, int damage, int mana_cost, float precision,
-                        bool zone, int health_cost = 0) {
-    Spell spell;
-    init_spell(spell, name, damage, mana_cost, precision, zone, {EARTH}, {LEFT, LEFT});
-    spell.health_cost = health_cost;
-    return spell;
-}
-
-// An enemy with the given shield and health (as maxima and current values) and one spell.
-inline Ennemy test_ennemy(const std::string& name, int shield, int health) {
-    Ennemy ennemy;
-    init_ennemy(ennemy, name, 1, health, shield, 5, 5, 0.5f, 1.0f,
-                {test_spell("Scratch", 1, 0, 1.0f, false)});
-    return ennemy;
 }
 
 // The blocks and listings as they appear on the console.
@@ -238,6 +228,27 @@ inline const std::vector<std::string> bubble_listing = {
 
 inline const std::vector<std::string> action_lines = {"1. Spell book", "2. Cast spell", "3. Escape",
                                                       ""};
+
+// The enemies' shields and healths in list order, and the roster's before any fight.
+inline std::vector<float> shields_of(const std::vector<Ennemy>& ennemies) {
+    std::vector<float> shields;
+    for (const Ennemy& ennemy : ennemies) {
+        shields.push_back(ennemy.shield);
+    }
+    return shields;
+}
+inline std::vector<float> healths_of(const std::vector<Ennemy>& ennemies) {
+    std::vector<float> healths;
+    for (const Ennemy& ennemy : ennemies) {
+        healths.push_back(ennemy.health);
+    }
+    return healths;
+}
+inline const std::vector<float> roster_shields = {50, 60, 15};
+inline const std::vector<float> roster_healths = {40, 70, 30};
+
+// The roster as a target list, numbered from 0.
+inline const std::string roster_list = "0, Emplialin\n1, Arzkalin\n2, Coindithaï\n\n";
 
 // The whole spell book of the default mage, as action 1 prints it.
 inline std::string book_listing() {

@@ -6,7 +6,9 @@
 #include "interfaces.h"
 #include "player.h"
 
+#include <algorithm>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,44 +16,46 @@ namespace {
 
 using Turns = Console;
 
-TEST_F(Turns, SpellBookActionListsTheBookAndNothingElse) {
-    Player player = default_mage();
-    std::vector<Ennemy> ennemies = roster();
-    bool running = true;
-    type("0 1 0\n");
-    select_combat_action(1, player, running, ennemies);
-    EXPECT_EQ(printed(), book_listing());
-    EXPECT_TRUE(running);
-    EXPECT_EQ(player.mana, 50.0f);
-    EXPECT_EQ(unread(), "0 1 0\n");
-}
-
-TEST_F(Turns, CastActionRunsACasting) {
-    Player player = default_mage();
-    std::vector<Ennemy> ennemies = roster();
-    bool running = true;
-    type("0 1 0\n");
-    select_combat_action(2, player, running, ennemies);
-    EXPECT_EQ(printed(), "Tobrik le dieu casts Fire Ball\n");
-    EXPECT_TRUE(running);
-    EXPECT_EQ(player.mana, 45.0f);
-    EXPECT_EQ(ennemies[2].shield, 5.0f);
-}
-
-TEST_F(Turns, CastActionOfANonMageDoesNothing) {
-    for (const Classes c : {ALCHIMIST, WARRIOR, ENGINEER, ARCHER, TAMER}) {
-        SCOPED_TRACE(c);
+TEST_F(Turns, EachActionDoesItsOwnThing) {
+    struct Row {
+        const char* what;
+        int action;
+        Classes player_class;
+        float escape; // the player's factor; no enemies are there for an escape
+        std::string printed;
+        bool running;
+        float mana;
+        std::vector<float> shields;
+        const char* unread;
+    };
+    const std::vector<Row> rows = {
+        {"1 lists the book and reads nothing", 1, MAGE, 1.0f, book_listing(), true, 50,
+         roster_shields, "0 1 0\n"},
+        {"2 casts", 2, MAGE, 1.0f, "Tobrik le dieu casts Fire Ball\n", true, 45, {40, 50, 5}, "\n"},
+        {"2 of an alchimist does nothing", 2, ALCHIMIST, 1.0f, "", true, 50, roster_shields,
+         "0 1 0\n"},
+        {"2 of a warrior", 2, WARRIOR, 1.0f, "", true, 50, roster_shields, "0 1 0\n"},
+        {"2 of an engineer", 2, ENGINEER, 1.0f, "", true, 50, roster_shields, "0 1 0\n"},
+        {"2 of an archer", 2, ARCHER, 1.0f, "", true, 50, roster_shields, "0 1 0\n"},
+        {"2 of a tamer", 2, TAMER, 1.0f, "", true, 50, roster_shields, "0 1 0\n"},
+        {"3 at chance 1 leaves", 3, MAGE, 1.0f, "Escape succesfully\n", false, 50, {}, "0 1 0\n"},
+        {"3 at chance 0 stays", 3, MAGE, 0.0f, "Escape not succesfully\n", true, 50, {}, "0 1 0\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
         forget_printed();
-        Player player = default_mage();
-        player.player_class = c;
-        std::vector<Ennemy> ennemies = roster();
-        bool running = true;
-        type("0 1 0\n");
-        select_combat_action(2, player, running, ennemies);
-        EXPECT_EQ(printed(), "");
-        EXPECT_EQ(unread(), "0 1 0\n");
-        EXPECT_TRUE(running);
-        EXPECT_EQ(player.mana, 50.0f);
+        Turn start;
+        start.player.player_class = row.player_class;
+        start.player.escape = row.escape;
+        if (row.action == 3) {
+            start.ennemies.clear();
+        }
+        const Turn turn = action_turn(row.action, "0 1 0\n", start);
+        EXPECT_EQ(printed(), row.printed);
+        EXPECT_EQ(turn.running, row.running);
+        EXPECT_EQ(turn.player.mana, row.mana);
+        EXPECT_EQ(shields_of(turn.ennemies), row.shields);
+        EXPECT_EQ(unread(), row.unread);
     }
 }
 
@@ -59,33 +63,12 @@ TEST_F(Turns, UnlistedActionsEndTheFightSilently) {
     for (const int action : {0, 4, -1, 9, 1000}) {
         SCOPED_TRACE(action);
         forget_printed();
-        Player player = default_mage();
-        std::vector<Ennemy> ennemies = roster();
-        bool running = true;
-        type(std::to_string(action) + "\n2\n");
-        int chosen = 77;
-        player_turn(player, ennemies, running, chosen);
-        EXPECT_EQ(chosen, action);
-        EXPECT_FALSE(running);
+        const Turn turn = whole_turn(std::to_string(action) + "\n2\n");
+        EXPECT_EQ(turn.action, action);
+        EXPECT_FALSE(turn.running);
         EXPECT_EQ(printed(), fresh_menu());
         EXPECT_EQ(unread(), "\n2\n");
     }
-}
-
-TEST_F(Turns, EscapeActionMessages) {
-    Player player = default_mage();
-    std::vector<Ennemy> none;
-    bool running = true;
-    select_combat_action(3, player, running, none); // chance 1
-    EXPECT_EQ(printed(), "Escape succesfully\n");
-    EXPECT_FALSE(running);
-
-    forget_printed();
-    player.escape = 0.0f;
-    running = true;
-    select_combat_action(3, player, running, none); // chance 0
-    EXPECT_EQ(printed(), "Escape not succesfully\n");
-    EXPECT_TRUE(running);
 }
 
 // Counts the successes of many escapes.
@@ -151,30 +134,48 @@ TEST(Escape, SureAndImpossibleChances) {
     }
 }
 
-TEST_F(Turns, EnemyTurnAnnouncesThenCasts) {
-    std::vector<Ennemy> ennemies = roster();
-    Ennemy& coindithai = ennemies[2]; // one spell, Bubble, precision 1
-    for (int i = 0; i < 200; ++i) {
+// Every enemy's turn: its banner alone, then one spell of its own book cast or failed.
+TEST_F(Turns, EnemyTurnBannerThenOneSpellOfItsBook) {
+    struct Row {
+        std::size_t index;
+        const char* banner;
+        std::vector<std::string> casts; // every line the spell may print
+        std::optional<float> shield;    // the player's after the turn, when the spell is sure
+    };
+    const std::vector<Row> rows = {
+        {0,
+         "Emplialin's turn",
+         {"Emplialin casts Fire Ball", "Emplialin fails Fire Ball", "Emplialin casts Tailwind CSS",
+          "Emplialin fails Tailwind CSS", "Emplialin casts Lightning", "Emplialin fails Lightning"},
+         std::nullopt},
+        {1,
+         "Arzkalin's turn",
+         {"Arzkalin casts Tsunami", "Arzkalin fails Tsunami", "Arzkalin casts Rolling Rock",
+          "Arzkalin fails Rolling Rock", "Arzkalin casts Lightning", "Arzkalin fails Lightning"},
+         std::nullopt},
+        // Bubble, its one spell, has a precision of 1.
+        {2, "Coindithaï's turn", {"Coindithaï casts Bubble"}, 15.0f},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.banner);
+        const Ennemy fresh = roster()[row.index];
         forget_printed();
-        Player player = default_mage();
-        ennemy_turn(player, coindithai);
-        ASSERT_EQ(printed(), "Coindithaï's turn\nCoindithaï casts Bubble\n") << "turn " << i;
-        ASSERT_EQ(player.shield, 15.0f) << "turn " << i;
-    }
-}
-
-TEST_F(Turns, EnemyTurnBannerComesFirstWhateverTheSpell) {
-    Ennemy arzkalin = roster()[1];
-    for (int i = 0; i < 100; ++i) {
-        forget_printed();
-        Player player = default_mage();
-        ennemy_turn(player, arzkalin);
-        const std::vector<std::string> lines = lines_of(printed());
-        ASSERT_EQ(lines.size(), 2u);
-        EXPECT_EQ(lines[0], "Arzkalin's turn");
-        EXPECT_TRUE(lines[1].starts_with("Arzkalin casts ") ||
-                    lines[1].starts_with("Arzkalin fails "))
-            << lines[1];
+        display_ennemi_turn(fresh);
+        EXPECT_EQ(printed(), std::string(row.banner) + "\n");
+        for (int i = 0; i < 200; ++i) {
+            forget_printed();
+            Player player = default_mage();
+            Ennemy ennemy = fresh;
+            ennemy_turn(player, ennemy);
+            const std::vector<std::string> lines = lines_of(printed());
+            ASSERT_EQ(lines.size(), 2u) << "turn " << i;
+            ASSERT_EQ(lines[0], row.banner) << "turn " << i;
+            ASSERT_NE(std::find(row.casts.begin(), row.casts.end(), lines[1]), row.casts.end())
+                << lines[1];
+            if (row.shield) {
+                ASSERT_EQ(player.shield, *row.shield) << "turn " << i;
+            }
+        }
     }
 }
 
@@ -209,11 +210,6 @@ TEST_F(Turns, CombatMenuShowsEveryBlockInOrder) {
     EXPECT_EQ(printed(), fresh_menu());
 }
 
-TEST_F(Turns, EnemyTurnBanner) {
-    display_ennemi_turn(roster()[1]);
-    EXPECT_EQ(printed(), "Arzkalin's turn\n");
-}
-
 TEST_F(Turns, EnemyListNumberedFromZero) {
     std::vector<Ennemy> ennemies = roster();
     display_ennemies(ennemies);
@@ -232,23 +228,14 @@ TEST_F(Turns, EnemyListNumberedFromZero) {
 // One whole player turn per action, as the player reads it.
 
 TEST_F(Turns, SessionSpellBook) {
-    Player player = default_mage();
-    std::vector<Ennemy> ennemies = roster();
-    bool running = true;
-    int action = 0;
-    type("1\n");
-    player_turn(player, ennemies, running, action);
+    const Turn turn = whole_turn("1\n");
     EXPECT_EQ(printed(), fresh_menu() + book_listing());
-    EXPECT_TRUE(running);
+    EXPECT_TRUE(turn.running);
+    EXPECT_EQ(turn.action, 1);
 }
 
 TEST_F(Turns, SessionLeave) {
-    Player player = default_mage();
-    std::vector<Ennemy> ennemies = roster();
-    bool running = true;
-    int action = 0;
-    type("0\n");
-    player_turn(player, ennemies, running, action);
+    const Turn turn = whole_turn("0\n");
     EXPECT_EQ(printed(), "\n"
                          "Tobrik le dieu\nMage\nXp: 0\nHealth: 50/50\nShield: 20/20\nMana: 50/50\n"
                          "Energy: 0/0\nSpeed: 10/10\nEscape: 100%\nMenace: 70%\n\n"
@@ -261,28 +248,21 @@ TEST_F(Turns, SessionLeave) {
                          "Coindithaï\nXp: 32\nHealth: 30/30\nShield: 15/15\nSpeed: 20/20\n"
                          "Tame: 10/10\nEscape: 90%\nMenace: 80%\nSpells: Bubble, \n\n"
                          "1. Spell book\n2. Cast spell\n3. Escape\n\n");
-    EXPECT_FALSE(running);
-    EXPECT_EQ(action, 0);
+    EXPECT_FALSE(turn.running);
+    EXPECT_EQ(turn.action, 0);
 }
 
 TEST_F(Turns, SessionCastLightningOnTheSecondEnemy) {
-    Player player = default_mage();
-    std::vector<Ennemy> ennemies = roster();
-    bool running = true;
-    int action = 0;
-    type("2\n2\n0\n3\n0\n1\n");
-    player_turn(player, ennemies, running, action);
+    const Turn turn = whole_turn("2\n2\n0\n3\n0\n1\n");
     EXPECT_TRUE(
         has_lines_in_order(printed(), {"Tobrik le dieu", "Emplialin", "Arzkalin", "Coindithaï",
                                        "3. Escape", "0, Emplialin", "1, Arzkalin", "2, Coindithaï",
                                        "Tobrik le dieu casts Lightning"}));
     EXPECT_TRUE(printed().ends_with("\n\nTobrik le dieu casts Lightning\n"));
-    EXPECT_TRUE(running);
-    EXPECT_EQ(action, 2);
-    EXPECT_EQ(player.mana, 40.0f);
-    EXPECT_EQ(ennemies[1].shield, 40.0f);
-    EXPECT_EQ(ennemies[0].shield, 50.0f);
-    EXPECT_EQ(ennemies[2].shield, 15.0f);
+    EXPECT_TRUE(turn.running);
+    EXPECT_EQ(turn.action, 2);
+    EXPECT_EQ(turn.player.mana, 40.0f);
+    EXPECT_EQ(shields_of(turn.ennemies), (std::vector<float>{50, 40, 15}));
     EXPECT_EQ(unread(), "\n");
 }
 
@@ -293,12 +273,7 @@ TEST_F(Turns, SessionEscapeBothWays) {
     bool stayed = false;
     for (int i = 0; i < 200 && !(escaped && stayed); ++i) {
         forget_printed();
-        Player player = default_mage();
-        std::vector<Ennemy> ennemies = roster();
-        bool running = true;
-        int action = 0;
-        type("3\n");
-        player_turn(player, ennemies, running, action);
+        const bool running = whole_turn("3\n").running;
         const std::string success = running ? "Escape not succesfully" : "Escape succesfully";
         ASSERT_TRUE(has_lines_in_order(printed(), {"Tobrik le dieu", "Coindithaï", "1. Spell book",
                                                    "2. Cast spell", "3. Escape", success}));

@@ -135,20 +135,16 @@ void combat_frame(benchmark::State& state) {
     run_frames(state, combat_figures, [&] { draw_fight(fight); });
 }
 
-BENCHMARK(direct_frame)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(FRAMES_PER_REPETITION)
-    ->Repetitions(REPETITIONS)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime()
-    ->ReportAggregatesOnly(true);
-BENCHMARK(combat_frame)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(FRAMES_PER_REPETITION)
-    ->Repetitions(REPETITIONS)
-    ->MeasureProcessCPUTime()
-    ->UseRealTime()
-    ->ReportAggregatesOnly(true);
+// Repetitions of a fixed number of frames, so that every repetition gives one figure.
+void register_frames(const char* name, void (*frames)(benchmark::State&)) {
+    benchmark::RegisterBenchmark(name, frames)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(FRAMES_PER_REPETITION)
+        ->Repetitions(REPETITIONS)
+        ->MeasureProcessCPUTime()
+        ->UseRealTime()
+        ->ReportAggregatesOnly(true);
+}
 
 double median_of(std::vector<double> values) {
     std::sort(values.begin(), values.end());
@@ -198,6 +194,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(count, args.data())) {
         return 1;
     }
+    register_frames("direct_frame", direct_frame);
+    register_frames("combat_frame", combat_frame);
     SetTraceLogLevel(LOG_WARNING);
     InitWindow(1200, 600, "Combat Kestoval");
     if (!IsWindowReady()) {

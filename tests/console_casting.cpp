@@ -23,6 +23,7 @@ TEST_F(Casting, WalkThroughCodeByCode) {
     const std::string none = "";
     const std::string no_spell = "Spell doesn't exist\n";
     const std::vector<float> untouched = roster_shields;
+    const std::string at_arzkalin = roster_list + "Tobrik le dieu casts ";
     struct Row {
         std::vector<int> typed;
         bool more; // what the last call returns
@@ -37,34 +38,10 @@ TEST_F(Casting, WalkThroughCodeByCode) {
         {{0, 1}, true, {0, 1}, none, 50, untouched, "1"},
         {{0, 1, 0}, false, {}, "Tobrik le dieu casts Fire Ball\n", 45, {40, 50, 5}, "1"},
         {{2, 0, 3}, true, {2, 0, 3}, none, 50, untouched, "1"},
-        {{2, 0, 3, 9},
-         false,
-         {2, 0, 3},
-         roster_list + "Tobrik le dieu casts Rolling Rock\n",
-         37,
-         {50, 45, 15},
-         ""},
-        {{2, 0, 3, 0},
-         false,
-         {},
-         roster_list + "Tobrik le dieu casts Lightning\n",
-         40,
-         {50, 40, 15},
-         ""},
-        {{0, 0, 0, 9},
-         false,
-         {0, 0, 0},
-         roster_list + "Tobrik le dieu casts Tailwind CSS\n",
-         46,
-         {50, 52, 15},
-         ""},
-        {{0, 0, 0, 0},
-         false,
-         {},
-         roster_list + "Tobrik le dieu casts Bubble\n",
-         48,
-         {50, 55, 15},
-         ""},
+        {{2, 0, 3, 9}, false, {2, 0, 3}, at_arzkalin + "Rolling Rock\n", 37, {50, 45, 15}, ""},
+        {{2, 0, 3, 0}, false, {}, at_arzkalin + "Lightning\n", 40, {50, 40, 15}, ""},
+        {{0, 0, 0, 9}, false, {0, 0, 0}, at_arzkalin + "Tailwind CSS\n", 46, {50, 52, 15}, ""},
+        {{0, 0, 0, 0}, false, {}, at_arzkalin + "Bubble\n", 48, {50, 55, 15}, ""},
         {{1}, false, {}, no_spell, 50, untouched, "1"},
         {{0, 3}, false, {}, no_spell, 50, untouched, "1"},
         {{9}, false, {}, none, 50, untouched, "1"},

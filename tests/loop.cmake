@@ -1,5 +1,5 @@
 # The combat loop: turn order, redraws, deaths, escapes and empty fights, in a real window.
 kestoval_test(kestoval_loop_tests WINDOW
-  SOURCES loop_window.cpp loop_schedule_test.cpp loop_deaths_test.cpp loop_empty_test.cpp)
-# Every frame is counted: EndDrawing goes through the wrap in loop_window.cpp.
+  SOURCES loop_frames.cpp loop_schedule_test.cpp loop_deaths_test.cpp loop_empty_test.cpp)
+# Every frame is counted: EndDrawing goes through the wrap in loop_frames.cpp.
 target_link_options(kestoval_loop_tests PRIVATE -Wl,--wrap=EndDrawing)

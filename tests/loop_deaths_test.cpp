@@ -6,6 +6,7 @@
 #include "ennemy.h"
 #include "loop_support.h"
 #include "player.h"
+#include "window_support.h"
 
 #include <cstddef>
 #include <string>
@@ -20,41 +21,15 @@ namespace {
 using Events = std::vector<std::string>;
 using Names = std::vector<std::string>;
 
-Names names_of(const std::vector<Ennemy>& ennemies) {
-    Names names;
-    for (const Ennemy& ennemy : ennemies) {
-        names.push_back(ennemy.name);
-    }
-    return names;
-}
-
-Names names_of(const std::vector<Ennemy_stats>& panels) {
-    Names names;
-    for (const Ennemy_stats& panel : panels) {
-        names.push_back(panel.name.text);
-    }
-    return names;
-}
-
-bool same_color(Color a, Color b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
-
-std::string describe(Color c) {
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
-           ", " + std::to_string(c.a) + ")";
-}
-
-const Spell miss = loop::make_spell("Miss", 10, 0, 0.0f, false, {UP});
+const Spell miss = test_spell("Miss", 10, 0, 0.0f, false);
 
 // The roster, with casts that always miss.
 std::vector<Ennemy> harmless_roster() {
-    std::vector<Ennemy> roster;
-    create_ennemies(roster);
-    for (Ennemy& ennemy : roster) {
+    std::vector<Ennemy> party = roster();
+    for (Ennemy& ennemy : party) {
         ennemy.spells = {miss};
     }
-    return roster;
+    return party;
 }
 
 TEST(CheckDeads, RemovesExactlyTheEnemiesAtZeroHealthTogetherWithTheirPanels) {
@@ -72,22 +47,16 @@ TEST(CheckDeads, RemovesExactlyTheEnemiesAtZeroHealthTogetherWithTheirPanels) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        Player player;
-        init_default_mage(player);
-        std::vector<Ennemy> ennemies;
-        create_ennemies(ennemies);
-        std::vector<Ennemy_stats> panels;
-        Player_stats player_panel{};
-        create_combat_interface(player, ennemies, loop::screen(), panels, player_panel);
-        for (std::size_t i = 0; i < ennemies.size(); ++i) {
-            ennemies[i].health = c.healths[i];
+        Fight fight = fight_between(default_mage(), roster(), window::screen);
+        for (std::size_t i = 0; i < fight.ennemies.size(); ++i) {
+            fight.ennemies[i].health = c.healths[i];
         }
 
         bool running = true;
-        check_deads(player, ennemies, panels, running);
+        check_deads(fight.player, fight.ennemies, fight.ennemies_stats, running);
 
-        EXPECT_EQ(names_of(ennemies), c.survivors);
-        EXPECT_EQ(names_of(panels), c.survivors);
+        EXPECT_EQ(names_of(fight.ennemies), c.survivors);
+        EXPECT_EQ(names_of(fight.ennemies_stats), c.survivors);
         EXPECT_TRUE(running);
     }
 }
@@ -95,8 +64,7 @@ TEST(CheckDeads, RemovesExactlyTheEnemiesAtZeroHealthTogetherWithTheirPanels) {
 // Two enemies brought to exactly 0 by one zone spell; the next frame shows the survivor with
 // its own panel, where it was placed at the start.
 TEST(CheckDeads, AZoneSpellKillsTwoAndTheSurvivorKeepsItsOwnPanel) {
-    Player player;
-    init_default_mage(player);
+    Player player = default_mage();
     player.speed = 1.0f; // the player opens round 1
     std::vector<Ennemy> ennemies = harmless_roster();
     for (std::size_t i = 0; i < 2; ++i) {
@@ -105,10 +73,8 @@ TEST(CheckDeads, AZoneSpellKillsTwoAndTheSurvivorKeepsItsOwnPanel) {
     }
     ennemies[2].health = 15.0f; // of 30: the hit leaves it at 5
     ennemies[2].shield = 0.0f;
-    std::vector<Ennemy_stats> panels;
-    Player_stats player_panel{};
-    create_combat_interface(player, ennemies, loop::screen(), panels, player_panel);
-    const Rectangle survivor_frame = panels[2].frame;
+    Fight fight = fight_between(player, ennemies, window::screen);
+    const Rectangle survivor_frame = fight.ennemies_stats[2].frame;
 
     // Round 1: Fire Ball (10 to everyone); round 11: the input has ended, the player leaves.
     Image second_frame{};
@@ -118,10 +84,11 @@ TEST(CheckDeads, AZoneSpellKillsTwoAndTheSurvivorKeepsItsOwnPanel) {
             second_frame = LoadImageFromScreen();
         }
     });
-    loop::Scripted_console console("2\n0\n1\n0\n");
-    combat(player, player_panel, ennemies, panels);
+    loop::Fight_console console("2\n0\n1\n0\n");
+    loop::run_combat(fight);
 
-    EXPECT_EQ(names_of(ennemies), Names{"Coindithaï"});
+    const std::vector<Ennemy_stats>& panels = fight.ennemies_stats;
+    EXPECT_EQ(names_of(fight.ennemies), Names{"Coindithaï"});
     EXPECT_EQ(names_of(panels), Names{"Coindithaï"});
     ASSERT_NE(second_frame.data, nullptr);
     EXPECT_EQ(panels[0].health.value, 5.0f);
@@ -148,8 +115,7 @@ TEST(CheckDeads, AZoneSpellKillsTwoAndTheSurvivorKeepsItsOwnPanel) {
     for (const Probe& probe : probes) {
         SCOPED_TRACE(probe.what);
         const Color seen = GetImageColor(second_frame, probe.x, probe.y);
-        EXPECT_TRUE(same_color(seen, probe.expected))
-            << describe(seen) << " instead of " << describe(probe.expected);
+        EXPECT_TRUE(window::color_is(probe.expected, seen));
     }
     UnloadImage(second_frame);
 }
@@ -161,63 +127,39 @@ TEST(CombatLoop, TheWalkOfTheEnemiesGoesOnAfterARemoval) {
         const char* label;
         std::vector<bool> suicidal; // the enemy's only spell costs all its health
         std::vector<float> healths; // before the fight
-        std::vector<float> speeds;  // before the fight
-        Events banners;             // round 1
         Names survivors;
+        Events banners = {"Emplialin's turn", "Arzkalin's turn", "Coindithaï's turn"}; // round 1
+        std::vector<float> speeds = {1, 1, 1}; // before the fight
     };
-    const Events all_three = {"Emplialin's turn", "Arzkalin's turn", "Coindithaï's turn"};
     const std::vector<Case> cases = {
-        {"the first dies",
-         {true, false, false},
-         {5, 70, 30},
-         {1, 1, 1},
-         all_three,
-         {"Arzkalin", "Coindithaï"}},
-        {"the second dies",
-         {false, true, false},
-         {40, 5, 30},
-         {1, 1, 1},
-         all_three,
-         {"Emplialin", "Coindithaï"}},
-        {"the last dies",
-         {false, false, true},
-         {40, 70, 5},
-         {1, 1, 1},
-         all_three,
-         {"Emplialin", "Arzkalin"}},
-        {"two neighbours die",
-         {true, true, false},
-         {5, 5, 30},
-         {1, 1, 1},
-         all_three,
-         {"Coindithaï"}},
+        {"the first dies", {true, false, false}, {5, 70, 30}, {"Arzkalin", "Coindithaï"}},
+        {"the second dies", {false, true, false}, {40, 5, 30}, {"Emplialin", "Coindithaï"}},
+        {"the last dies", {false, false, true}, {40, 70, 5}, {"Emplialin", "Arzkalin"}},
+        {"two neighbours die", {true, true, false}, {5, 5, 30}, {"Coindithaï"}},
         // Already dead in front of the actor: it leaves at the actor's death check.
         {"a dead one in front",
          {false, false, false},
          {0, 70, 30},
-         {5, 1, 1},
+         {"Arzkalin", "Coindithaï"},
          {"Arzkalin's turn", "Coindithaï's turn"},
-         {"Arzkalin", "Coindithaï"}},
+         {5, 1, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        Player player;
-        init_default_mage(player);
+        Player player = default_mage();
         player.speed = 2.0f; // the player first acts in round 2
         std::vector<Ennemy> ennemies = harmless_roster();
         for (std::size_t i = 0; i < ennemies.size(); ++i) {
             ennemies[i].health = c.healths[i];
             ennemies[i].speed = c.speeds[i];
             if (c.suicidal[i]) {
-                ennemies[i].spells = {loop::make_spell("Sacrifice", 10, 5, 0.0f, false, {UP})};
+                ennemies[i].spells = {test_spell("Sacrifice", 10, 0, 0.0f, false, 5)};
             }
         }
-        std::vector<Ennemy_stats> panels;
-        Player_stats player_panel{};
-        create_combat_interface(player, ennemies, loop::screen(), panels, player_panel);
+        Fight fight = fight_between(player, ennemies, window::screen);
 
-        loop::Scripted_console console(""); // round 2: the input has ended, the player leaves
-        combat(player, player_panel, ennemies, panels);
+        loop::Fight_console console(""); // round 2: the input has ended, the player leaves
+        loop::run_combat(fight);
 
         Events expected;
         for (const std::string& banner : c.banners) {
@@ -227,9 +169,9 @@ TEST(CombatLoop, TheWalkOfTheEnemiesGoesOnAfterARemoval) {
         expected.emplace_back("frame");
         expected.emplace_back("menu");
         EXPECT_EQ(console.events(), expected);
-        EXPECT_EQ(names_of(ennemies), c.survivors);
-        EXPECT_EQ(names_of(panels), c.survivors);
-        for (const Ennemy& ennemy : ennemies) {
+        EXPECT_EQ(names_of(fight.ennemies), c.survivors);
+        EXPECT_EQ(names_of(fight.ennemies_stats), c.survivors);
+        for (const Ennemy& ennemy : fight.ennemies) {
             SCOPED_TRACE(ennemy.name);
             // Acted in round 1, restored, then lowered once in round 2.
             EXPECT_EQ(ennemy.speed, ennemy.max_speed - 1.0f);
@@ -248,20 +190,19 @@ TEST(CombatLoop, OnlyAPlayerAtExactlyZeroEndsTheFightAtTheEndOfTheRound) {
     const std::vector<Case> cases = {{5.0f, 0.0f, 1}, {5.5f, 0.5f, 3}, {4.0f, -1.0f, 3}};
     for (const Case& c : cases) {
         SCOPED_TRACE("health " + std::to_string(c.health));
-        Player player;
-        init_default_mage(player);
+        Player player = default_mage();
         player.health = c.health;
         player.speed = 1.0f;
         player.max_speed = 1.0f; // a turn every round
-        player.spells = {loop::make_spell("Sacrifice", 0, 5, 1.0f, true, {UP})};
+        player.spells = {test_spell("Sacrifice", 0, 0, 1.0f, true, 5, {UP})};
         std::vector<Ennemy> ennemies = harmless_roster();
         ennemies.resize(1);
         ennemies[0].speed = 1.0f;
         ennemies[0].max_speed = 1.0f;
 
         // Round 1: the spell; round 2: the book; round 3: an unlisted action leaves.
-        loop::Scripted_console console("2\n0\n1\n0\n");
-        init_combat(player, ennemies, loop::screen());
+        loop::Fight_console console("2\n0\n1\n0\n");
+        init_combat(player, ennemies, window::screen);
 
         Events expected;
         for (int round = 0; round < c.rounds; ++round) {
@@ -275,16 +216,14 @@ TEST(CombatLoop, OnlyAPlayerAtExactlyZeroEndsTheFightAtTheEndOfTheRound) {
 // An escape that cannot fail, in round 20: the three enemies still act in that round, then the
 // fight is over.
 TEST(CombatLoop, EnemiesStillActInTheRoundOfASuccessfulEscape) {
-    Player player;
-    init_default_mage(player);
-    std::vector<Ennemy> roster;
-    create_ennemies(roster);
-    for (Ennemy& ennemy : roster) {
+    Player player = default_mage();
+    std::vector<Ennemy> party = roster();
+    for (Ennemy& ennemy : party) {
         ennemy.menace = 1.0f;
     }
 
-    loop::Scripted_console console("1\n3\n1\n1\n");
-    init_combat(player, roster, loop::screen());
+    loop::Fight_console console("1\n3\n1\n1\n");
+    init_combat(player, party, window::screen);
 
     const Events expected = {
         "frame",
@@ -318,15 +257,13 @@ TEST(CombatLoop, APlayerWhoStartsAtZeroEndsTheFightAfterTheFirstRoundWithATurn) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        Player player;
-        init_default_mage(player);
+        Player player = default_mage();
         player.health = 0.0f;
-        std::vector<Ennemy> roster;
-        create_ennemies(roster);
-        roster[2].speed = c.coindithai_speed;
+        std::vector<Ennemy> party = roster();
+        party[2].speed = c.coindithai_speed;
 
-        loop::Scripted_console console("1\n1\n1\n");
-        init_combat(player, roster, loop::screen());
+        loop::Fight_console console("1\n1\n1\n");
+        init_combat(player, party, window::screen);
 
         EXPECT_EQ(console.events(), c.expected);
     }

@@ -5,6 +5,7 @@
 #include "ennemy.h"
 #include "loop_support.h"
 #include "player.h"
+#include "window_support.h"
 
 #include <string>
 #include <vector>
@@ -25,12 +26,11 @@ Events player_turns(int count) {
 }
 
 TEST(EmptyFight, OnlyThePlayerActsUntilItLeaves) {
-    Player player;
-    init_default_mage(player);
+    Player player = default_mage();
 
-    loop::Scripted_console console("1\n1\n0\n");
+    loop::Fight_console console("1\n1\n0\n");
     const int before = loop::frames;
-    init_combat(player, {}, loop::screen());
+    init_combat(player, {}, window::screen);
 
     EXPECT_EQ(console.events(), player_turns(3));
     EXPECT_EQ(loop::frames - before, 3);
@@ -40,19 +40,17 @@ TEST(EmptyFight, AnEscapeDependsOnThePlayersFactorAlone) {
     // Factor 1: certain, every time.
     for (int fight = 0; fight < 20; ++fight) {
         SCOPED_TRACE("fight " + std::to_string(fight));
-        Player player;
-        init_default_mage(player);
+        Player player = default_mage();
         player.escape = 1.0f;
-        loop::Scripted_console console("3\n1\n");
-        init_combat(player, {}, loop::screen());
+        loop::Fight_console console("3\n1\n");
+        init_combat(player, {}, window::screen);
         EXPECT_EQ(console.events(), (Events{"frame", "menu", "Escape succesfully"}));
     }
     // Factor 0: never; each failure spends the turn and the fight goes on.
-    Player player;
-    init_default_mage(player);
+    Player player = default_mage();
     player.escape = 0.0f;
-    loop::Scripted_console console("3\n3\n0\n");
-    init_combat(player, {}, loop::screen());
+    loop::Fight_console console("3\n3\n0\n");
+    init_combat(player, {}, window::screen);
     const Events expected = {"frame", "menu", "Escape not succesfully",
                              "frame", "menu", "Escape not succesfully",
                              "frame", "menu"};
@@ -62,12 +60,11 @@ TEST(EmptyFight, AnEscapeDependsOnThePlayersFactorAlone) {
 TEST(EmptyFight, AnUnlistedActionEndsTheFightSilently) {
     for (const char* action : {"0", "4", "-1", "1000", "2147483647", "-2147483648"}) {
         SCOPED_TRACE(action);
-        Player player;
-        init_default_mage(player);
-        loop::Scripted_console console(std::string(action) + "\n1\n1\n");
-        init_combat(player, {}, loop::screen());
+        Player player = default_mage();
+        loop::Fight_console console(std::string(action) + "\n1\n1\n");
+        init_combat(player, {}, window::screen);
         EXPECT_EQ(console.events(), player_turns(1));
-        EXPECT_TRUE(loop::ends_with(console.output(), "3. Escape\n\n"));
+        EXPECT_TRUE(console.printed().ends_with("3. Escape\n\n"));
     }
 }
 
@@ -84,24 +81,22 @@ TEST(EmptyFight, TheEndOfInputLeavesAtTheNextPlayersTurn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("script \"") + c.script + "\"");
-        Player player;
-        init_default_mage(player);
-        loop::Scripted_console console(c.script);
-        init_combat(player, {}, loop::screen());
+        Player player = default_mage();
+        loop::Fight_console console(c.script);
+        init_combat(player, {}, window::screen);
         EXPECT_EQ(console.events(), player_turns(c.turns));
     }
 }
 
 TEST(FightAftermath, ThePlayerKeepsHealthShieldAndManaAsTheFightLeftThem) {
-    Player player;
-    init_default_mage(player);
+    Player player = default_mage();
     player.health = 33.0f;
     player.shield = 4.0f;
     player.mana = 17.0f;
 
     // Fire Ball (a zone spell, 5 mana: no target to choose), then leave.
-    loop::Scripted_console console("2\n0\n1\n0\n0\n");
-    init_combat(player, {}, loop::screen());
+    loop::Fight_console console("2\n0\n1\n0\n0\n");
+    init_combat(player, {}, window::screen);
 
     EXPECT_EQ(console.events(), player_turns(2));
     EXPECT_EQ(player.health, 33.0f);
@@ -111,24 +106,22 @@ TEST(FightAftermath, ThePlayerKeepsHealthShieldAndManaAsTheFightLeftThem) {
 }
 
 TEST(FightAftermath, ThePlayersCountdownGoesOnInTheNextFight) {
-    Player player;
-    init_default_mage(player);
+    Player player = default_mage();
     player.health = 0.0f;
-    std::vector<Ennemy> roster;
-    create_ennemies(roster);
+    std::vector<Ennemy> party = roster();
     {
         // Coindithaï acts in round 3 and the dead player's fight ends there: 7 rounds to go.
-        std::vector<Ennemy> quick = roster;
+        std::vector<Ennemy> quick = party;
         quick[2].speed = 3.0f;
-        loop::Scripted_console console("1\n");
-        init_combat(player, quick, loop::screen());
+        loop::Fight_console console("1\n");
+        init_combat(player, quick, window::screen);
         EXPECT_EQ(console.events(), (Events{"frame", "Coindithaï's turn"}));
         EXPECT_EQ(player.speed, 7.0f);
     }
 
     player.health = player.max_health;
-    loop::Scripted_console console("1\n0\n");
-    init_combat(player, roster, loop::screen());
+    loop::Fight_console console("1\n0\n");
+    init_combat(player, party, window::screen);
     const Events expected = {
         "frame", "menu",            // round 7
         "frame", "Arzkalin's turn", // round 10

@@ -12,6 +12,7 @@
 #include "loop_support.h"
 #include "player.h"
 #include "spells.h"
+#include "window_support.h"
 
 #include <chrono>
 #include <cstddef>
@@ -111,8 +112,7 @@ std::vector<std::string> random_phrase(std::mt19937& rng, const std::vector<Spel
 }
 
 Stream random_stream(std::mt19937& rng) {
-    std::vector<Spell> book;
-    init_spells(book);
+    const std::vector<Spell> book = catalogue();
     const int phrases = uniform(rng, 0, 40);
     Stream stream;
     for (int i = 0; i < phrases; ++i) {
@@ -132,13 +132,12 @@ Stream random_stream(std::mt19937& rng) {
 
 // The roster, thinned and weakened at random so that removals and empty fights happen often.
 std::vector<Ennemy> random_ennemies(std::mt19937& rng) {
-    std::vector<Ennemy> roster;
-    create_ennemies(roster);
+    std::vector<Ennemy> party = roster();
     std::vector<Ennemy> ennemies;
     if (chance(rng, 0.1)) {
         return ennemies;
     }
-    for (Ennemy& ennemy : roster) {
+    for (Ennemy& ennemy : party) {
         if (!chance(rng, 0.9)) {
             continue;
         }
@@ -172,17 +171,17 @@ std::string quoted(const std::string& text) {
 
 // What the frame hook watches: the fight in progress.
 struct Watched {
-    Player* player = nullptr;
-    const std::vector<Ennemy>* ennemies = nullptr;
-    const std::vector<Ennemy_stats>* panels = nullptr;
+    Fight* fight = nullptr;
     int turns = 0;
     std::string problem; // the first one seen in this fight
 };
 
 Watched watched;
 
-std::string problem_in(const Player& player, const std::vector<Ennemy>& ennemies,
-                       const std::vector<Ennemy_stats>& panels) {
+std::string problem_in(const Fight& fight) {
+    const Player& player = fight.player;
+    const std::vector<Ennemy>& ennemies = fight.ennemies;
+    const std::vector<Ennemy_stats>& panels = fight.ennemies_stats;
     if (panels.size() != ennemies.size()) {
         return std::to_string(panels.size()) + " panels for " + std::to_string(ennemies.size()) +
                " enemies";
@@ -213,11 +212,11 @@ std::string problem_in(const Player& player, const std::vector<Ennemy>& ennemies
 void watch_turn() {
     ++watched.turns;
     if (watched.problem.empty()) {
-        watched.problem = problem_in(*watched.player, *watched.ennemies, *watched.panels);
+        watched.problem = problem_in(*watched.fight);
     }
     if (watched.turns == turn_limit) {
         watched.problem += " the fight did not end after " + std::to_string(turn_limit) + " turns;";
-        watched.player->health = 0.0f; // the death check ends it at the end of this round
+        watched.fight->player.health = 0.0f; // the death check ends it at the end of this round
     }
 }
 
@@ -241,62 +240,52 @@ TEST(Soak, RandomInputNeverBreaksAFight) {
     int removals = 0;
     int deaths = 0;
     int failures = 0;
-    Player player;
-    init_default_mage(player);
+    Player player = default_mage();
 
     const auto start = std::chrono::steady_clock::now();
-    std::streambuf* const old_in = std::cin.rdbuf();
-    std::streambuf* const old_out = std::cout.rdbuf(nullptr); // everything printed is dropped
     loop::Frame_hook hook(watch_turn);
-    for (int fight = 0; fight < fight_count && failures < 3; ++fight) {
+    for (int number = 0; number < fight_count && failures < 3; ++number) {
         ++fights;
         // mt19937 draws 32-bit words, held in a wider type.
         const auto seed = static_cast<std::uint32_t>(seeds());
         std::mt19937 rng(seed);
         // Most fights start fresh; the others carry the last player over, dead or alive.
         if (chance(rng, 0.7)) {
-            player = Player{};
-            init_default_mage(player);
+            player = default_mage();
             if (chance(rng, 0.05)) {
                 player.player_class = WARRIOR; // cannot cast: action 2 does nothing
             }
         }
-        std::vector<Ennemy> ennemies = random_ennemies(rng);
-        const std::size_t enemies_at_start = ennemies.size();
+        Fight fight = fight_between(player, random_ennemies(rng), window::screen);
+        const std::size_t enemies_at_start = fight.ennemies.size();
         const Stream stream = random_stream(rng);
+        watched = {&fight, 0, {}};
 
-        std::vector<Ennemy_stats> panels;
-        Player_stats player_panel{};
-        create_combat_interface(player, ennemies, loop::screen(), panels, player_panel);
-        watched = {&player, &ennemies, &panels, 0, {}};
-
-        std::istringstream input(stream.text);
-        std::cin.clear();
-        std::cin.rdbuf(input.rdbuf());
-        combat(player, player_panel, ennemies, panels);
-        std::cin.rdbuf(old_in);
-        std::cin.clear();
+        std::size_t consumed = 0;
+        {
+            Scripted_console console(stream.text);
+            loop::run_combat(fight);
+            consumed = stream.text.size() - console.unread().size();
+        }
+        player = fight.player;
 
         if (watched.problem.empty()) {
-            watched.problem = problem_in(player, ennemies, panels);
+            watched.problem = problem_in(fight);
         }
         if (!watched.problem.empty()) {
             ++failures;
-            ADD_FAILURE() << "fight " << fight << " (seed " << seed << "): " << watched.problem
+            ADD_FAILURE() << "fight " << number << " (seed " << seed << "): " << watched.problem
                           << "\ninput: " << quoted(stream.text);
         }
-        const auto consumed = static_cast<std::size_t>(
-            input.rdbuf()->pubseekoff(0, std::ios_base::cur, std::ios_base::in));
         for (const std::size_t token_start : stream.token_starts) {
             if (token_start < consumed && token_start < stream.text.size()) {
                 ++inputs;
             }
         }
         turns += watched.turns;
-        removals += ennemies.size() < enemies_at_start ? 1 : 0;
+        removals += fight.ennemies.size() < enemies_at_start ? 1 : 0;
         deaths += player.health == 0.0f ? 1 : 0;
     }
-    std::cout.rdbuf(old_out);
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
     std::printf("soak: %d fights, %ld turns, %ld inputs in %.1f s (%d with an enemy removed, %d "

@@ -146,17 +146,15 @@ void bare_frame() {
     EndDrawing();
 }
 
-using window::Fight;
-
-void fresh_fight(Fight& fight) {
-    init_default_mage(fight.player);
-    create_ennemies(fight.ennemies);
+// The combatants of a fresh fight, before their panels are built.
+Fight fresh_combatants() {
+    return {default_mage(), roster(), {}, {}};
 }
 
 // Names and captions too long for a string's inner buffer: copying or formatting any of them
 // while drawing would allocate.
-void long_texts_fight(Fight& fight) {
-    fresh_fight(fight);
+Fight long_texts_combatants() {
+    Fight fight = fresh_combatants();
     fight.player.name = "Tobrik le dieu des mages du nord";
     fight.player.max_health = 123456789.0f;
     fight.player.health = 123456789.0f;
@@ -165,17 +163,18 @@ void long_texts_fight(Fight& fight) {
         ennemy.max_tame = 987654321.0f;
         ennemy.tame = 987654.0f;
     }
+    return fight;
 }
 
 TEST(CombatRedraw, MeasuresAndAllocatesOnlyAtCreation) {
     struct Case {
         const char* what;
-        void (*start)(Fight&);
+        Fight (*start)();
     };
-    for (const Case& c : {Case{"fresh fight", fresh_fight}, Case{"long texts", long_texts_fight}}) {
+    for (const Case& c :
+         {Case{"fresh fight", fresh_combatants}, Case{"long texts", long_texts_combatants}}) {
         SCOPED_TRACE(c.what);
-        Fight fight;
-        c.start(fight);
+        Fight fight = c.start();
 
         const Counts created = count([&] {
             create_combat_interface(fight.player, fight.ennemies, window::screen,
@@ -185,10 +184,7 @@ TEST(CombatRedraw, MeasuresAndAllocatesOnlyAtCreation) {
         EXPECT_GT(created.measures, 0);
         EXPECT_GT(created.allocations, 0);
 
-        auto combat_frame = [&] {
-            display_combat_interface(fight.player, fight.player_stats, fight.ennemies,
-                                     fight.ennemies_stats);
-        };
+        auto combat_frame = [&] { draw_fight(fight); };
         // The first frames set up whatever the renderer keeps.
         combat_frame();
         bare_frame();

@@ -34,13 +34,13 @@ void expect_same_bar(const Bar& expected, const Bar& actual) {
     EXPECT_TRUE(same_rect(expected.fill, actual.fill));
     EXPECT_TRUE(same_bits(expected.max, actual.max));
     EXPECT_TRUE(same_bits(expected.value, actual.value));
-    EXPECT_TRUE(window::same_color(expected.color, actual.color));
+    EXPECT_TRUE(same_color(expected.color, actual.color));
     EXPECT_EQ(expected.text.text, actual.text.text);
     EXPECT_TRUE(same_bits(expected.text.position.x, actual.text.position.x));
     EXPECT_TRUE(same_bits(expected.text.position.y, actual.text.position.y));
     EXPECT_TRUE(same_bits(expected.text.font_size, actual.text.font_size));
     EXPECT_TRUE(same_bits(expected.text.spacing, actual.text.spacing));
-    EXPECT_TRUE(window::same_color(expected.text.color, actual.text.color));
+    EXPECT_TRUE(same_color(expected.text.color, actual.text.color));
     EXPECT_TRUE(window::same_font(expected.text.font, actual.text.font));
 }
 

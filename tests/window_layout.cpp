@@ -59,12 +59,6 @@ void expect_bars(const std::vector<Bar_place>& bars, float x) {
     }
 }
 
-Ennemy roster_enemy(std::size_t index) {
-    std::vector<Ennemy> roster;
-    create_ennemies(roster);
-    return roster.at(index);
-}
-
 TEST(EnemyPositions, SpreadFromTheMiddleTowardsTheRight) {
     struct Case {
         int n;
@@ -92,9 +86,7 @@ TEST(EnemyPositions, SpreadFromTheMiddleTowardsTheRight) {
 }
 
 TEST(PlayerPanel, DefaultMageLayout) {
-    Player mage;
-    init_default_mage(mage);
-    const Player_stats p = create_player_stats(mage, window::screen);
+    const Player_stats p = create_player_stats(default_mage(), window::screen);
 
     expect_rect({240.0f, 90.0f, 120.0f, 120.0f}, p.frame);
     {
@@ -120,8 +112,7 @@ TEST(PlayerPanel, DefaultMageLayout) {
 
 // What the panel shows is the player's at creation: its own xp, class and current values.
 TEST(PlayerPanel, ShowsThePlayersOwnValues) {
-    Player player;
-    init_default_mage(player);
+    Player player = default_mage();
     player.name = "Zo";
     player.xp = 4217;
     player.player_class = TAMER;
@@ -140,8 +131,7 @@ TEST(PlayerPanel, ShowsThePlayersOwnValues) {
 TEST(PlayerPanel, ClassOutsideTheTableShowsQuestionMark) {
     for (const std::uint32_t value : {6u, 7u, 0xFFFFFFFFu}) {
         SCOPED_TRACE("class " + std::to_string(value));
-        Player player;
-        init_default_mage(player);
+        Player player = default_mage();
         player.player_class = static_cast<Classes>(value);
         const Player_stats p = create_player_stats(player, window::screen);
         expect_text("?", {centred_x("?", 300.0f), 109.5f}, 15.0f, p.player_class);
@@ -149,7 +139,7 @@ TEST(PlayerPanel, ClassOutsideTheTableShowsQuestionMark) {
 }
 
 TEST(EnemyPanel, LayoutAtTheMiddle) {
-    const Ennemy emplialin = roster_enemy(0);
+    const Ennemy emplialin = roster().at(0);
     const Ennemy_stats e = create_ennemy_stats(emplialin, {0.5f, 0.5f}, window::screen);
 
     expect_rect({540.0f, 255.0f, 120.0f, 90.0f}, e.frame);
@@ -171,7 +161,7 @@ TEST(EnemyPanel, LayoutAtTheMiddle) {
 
 // The xp offset counts bytes, not letters: "Coindithaï" is ten letters and eleven bytes.
 TEST(EnemyPanel, XpOffsetCountsBytesOfTheName) {
-    const Ennemy coindithai = roster_enemy(2);
+    const Ennemy coindithai = roster().at(2);
     ASSERT_EQ(11u, coindithai.name.size());
     const Ennemy_stats e = create_ennemy_stats(coindithai, {0.5f, 0.5f}, window::screen);
     const int measured = MeasureText(coindithai.name.c_str(), 15);
@@ -180,16 +170,11 @@ TEST(EnemyPanel, XpOffsetCountsBytesOfTheName) {
 }
 
 TEST(CombatInterface, RosterPanelsInListOrder) {
-    Player mage;
-    init_default_mage(mage);
-    std::vector<Ennemy> roster;
-    create_ennemies(roster);
-    Player_stats player_stats;
-    std::vector<Ennemy_stats> panels;
-    create_combat_interface(mage, roster, window::screen, panels, player_stats);
+    const Fight fight = fight_between(default_mage(), roster(), window::screen);
+    const std::vector<Ennemy_stats>& panels = fight.ennemies_stats;
 
-    expect_rect({240.0f, 90.0f, 120.0f, 120.0f}, player_stats.frame);
-    EXPECT_EQ("Tobrik le dieu", player_stats.name.text);
+    expect_rect({240.0f, 90.0f, 120.0f, 120.0f}, fight.player_stats.frame);
+    EXPECT_EQ("Tobrik le dieu", fight.player_stats.name.text);
     const std::vector<Rectangle> frames = {{540.0f, 255.0f, 120.0f, 90.0f},
                                            {740.0f, 105.0f, 120.0f, 90.0f},
                                            {940.0f, 255.0f, 120.0f, 90.0f}};
@@ -197,17 +182,16 @@ TEST(CombatInterface, RosterPanelsInListOrder) {
     for (std::size_t i = 0; i < frames.size(); ++i) {
         SCOPED_TRACE("enemy " + std::to_string(i));
         expect_rect(frames[i], panels[i].frame);
-        EXPECT_EQ(roster[i].name, panels[i].name.text);
-        EXPECT_FLOAT_EQ(roster[i].max_health, panels[i].health.max);
+        EXPECT_EQ(fight.ennemies[i].name, panels[i].name.text);
+        EXPECT_FLOAT_EQ(fight.ennemies[i].max_health, panels[i].health.max);
     }
 }
 
 TEST(CombatInterface, AppendsPanelsAndOverwritesThePlayers) {
-    Player mage;
-    init_default_mage(mage);
-    const std::vector<Ennemy> one = {roster_enemy(1)};
+    const Player mage = default_mage();
+    const std::vector<Ennemy> one = {roster().at(1)};
     std::vector<Ennemy_stats> panels = {
-        create_ennemy_stats(roster_enemy(0), {0.1f, 0.1f}, window::screen)};
+        create_ennemy_stats(roster().at(0), {0.1f, 0.1f}, window::screen)};
     Player_stats player_stats;
     player_stats.name.text = "stale";
     create_combat_interface(mage, one, window::screen, panels, player_stats);
@@ -221,13 +205,9 @@ TEST(CombatInterface, AppendsPanelsAndOverwritesThePlayers) {
 }
 
 TEST(CombatInterface, NoEnemiesNoPanels) {
-    Player mage;
-    init_default_mage(mage);
-    Player_stats player_stats;
-    std::vector<Ennemy_stats> panels;
-    create_combat_interface(mage, {}, window::screen, panels, player_stats);
-    EXPECT_TRUE(panels.empty());
-    expect_rect({240.0f, 90.0f, 120.0f, 120.0f}, player_stats.frame);
+    const Fight fight = fight_between(default_mage(), {}, window::screen);
+    EXPECT_TRUE(fight.ennemies_stats.empty());
+    expect_rect({240.0f, 90.0f, 120.0f, 120.0f}, fight.player_stats.frame);
 }
 
 TEST(StatBar, CentredInItsFrame) {

@@ -1,4 +1,5 @@
-// The one window of the window-test binary, open for every test.
+// The one window of a window-test binary, open for every test it runs. ctest runs each test in
+// a process of its own; listing the tests opens no window, so it needs no display.
 
 #include "window_support.h"
 
@@ -10,6 +11,9 @@
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    if (GTEST_FLAG_GET(list_tests)) {
+        return RUN_ALL_TESTS();
+    }
     SetTraceLogLevel(LOG_WARNING);
     InitWindow(window::width, window::height, "Combat Kestoval");
     if (!IsWindowReady()) {

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -34,27 +33,14 @@ const std::vector<Box> enemy_boxes = {
 const std::vector<float> player_bar_tops = {126.0f, 142.8f, 159.6f, 176.4f, 193.2f};
 const std::vector<float> enemy_bar_offsets = {19.8f, 37.8f, 55.8f, 73.8f};
 
-using window::Fight;
-
-void start(Fight& fight) {
-    init_default_mage(fight.player);
-    create_ennemies(fight.ennemies);
-    create_combat_interface(fight.player, fight.ennemies, window::screen, fight.ennemies_stats,
-                            fight.player_stats);
+Fight fresh_fight() {
+    return fight_between(default_mage(), roster(), window::screen);
 }
 
-void draw(Fight& fight) {
-    display_combat_interface(fight.player, fight.player_stats, fight.ennemies,
-                             fight.ennemies_stats);
-}
-
-// A frame of the size of the window; the picture is saved when KESTOVAL_SHOT names a file.
+// A frame of the size of the window.
 void check_size(const Frame& frame) {
     ASSERT_EQ(window::width, frame.image.width);
     ASSERT_EQ(window::height, frame.image.height);
-    if (const char* shot = std::getenv("KESTOVAL_SHOT")) {
-        ExportImage(frame.image, shot);
-    }
 }
 
 // The margins of a panel, left and right of its bars and below the last one, hold its colour.
@@ -99,9 +85,8 @@ void expect_black_right_of_player(const Frame& frame, const Player_stats& stats,
 }
 
 TEST(CombatPicture, FreshFight) {
-    Fight fight;
-    start(fight);
-    draw(fight);
+    Fight fight = fresh_fight();
+    draw_fight(fight);
     const Frame frame;
     check_size(frame);
 
@@ -152,14 +137,13 @@ TEST(CombatPicture, FreshFight) {
 // The first enemy leaves with its panel: its place turns black, the others stay where they were
 // and show their own enemy's values.
 TEST(CombatPicture, RemovedEnemyLeavesABlackPlace) {
-    Fight fight;
-    start(fight);
-    draw(fight);
+    Fight fight = fresh_fight();
+    draw_fight(fight);
     fight.ennemies.erase(fight.ennemies.begin());
     fight.ennemies_stats.erase(fight.ennemies_stats.begin());
     // Arzkalin, now first, is at half health (35 of 70): its fill ends at x 747 + 53.
     fight.ennemies[0].health = 35.0f;
-    draw(fight);
+    draw_fight(fight);
     const Frame frame;
     check_size(frame);
 
@@ -178,11 +162,8 @@ TEST(CombatPicture, RemovedEnemyLeavesABlackPlace) {
 }
 
 TEST(CombatPicture, NoEnemiesDrawsThePlayerPanelAlone) {
-    Fight fight;
-    init_default_mage(fight.player);
-    create_combat_interface(fight.player, fight.ennemies, window::screen, fight.ennemies_stats,
-                            fight.player_stats);
-    draw(fight);
+    Fight fight = fight_between(default_mage(), {}, window::screen);
+    draw_fight(fight);
     const Frame frame;
     check_size(frame);
 

@@ -1,10 +1,9 @@
 #pragma once
 
-// Shared pieces of the window tests: the window's size, comparisons of raylib values and a
-// frame read back from the screen.
+// The window tests, the combat-loop tests and the soak test: the window's size, comparisons of
+// raylib values and a frame read back from the screen. window_main.cpp opens the window.
 
-#include "ennemy.h"
-#include "player.h"
+#include "support.h"
 #include "ui_elements.h"
 
 #include <cstring>
@@ -20,23 +19,6 @@ namespace window {
 inline constexpr int width = 1200;
 inline constexpr int height = 600;
 inline const std::vector<float> screen = {1200.0f, 600.0f};
-
-// The combatants and panels of one fight, as the combat entry holds them.
-struct Fight {
-    Player player;
-    std::vector<Ennemy> ennemies;
-    Player_stats player_stats;
-    std::vector<Ennemy_stats> ennemies_stats;
-};
-
-inline std::string describe(Color c) {
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
-           ", " + std::to_string(c.a) + ")";
-}
-
-inline bool same_color(Color a, Color b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
 
 inline testing::AssertionResult color_is(Color expected, Color actual) {
     if (same_color(expected, actual)) {

@@ -10,22 +10,31 @@
 #include <iostream>
 #include <optional>
 
-void init_combat(Player& player, std::vector<Ennemy> ennemies, const std::vector<float>& screen) {
+#include <raylib.h>
+
+bool init_combat(Player& player, std::vector<Ennemy> ennemies, const std::vector<float>& screen) {
+    // An end of input typed on a terminal ended the fight it came in, not this one.
+    reset_terminal_input();
     std::vector<Ennemy_stats> ennemies_stats;
     Player_stats player_stats{};
     create_combat_interface(player, ennemies, screen, ennemies_stats, player_stats);
-    combat(player, player_stats, ennemies, ennemies_stats);
+    return combat(player, player_stats, ennemies, ennemies_stats);
 }
 
-void combat(Player& player, Player_stats& player_stats, std::vector<Ennemy>& ennemies,
+bool combat(Player& player, Player_stats& player_stats, std::vector<Ennemy>& ennemies,
             std::vector<Ennemy_stats>& ennemies_stats) {
     bool running = true;
     int action = 0;
+    // NOTE: every redraw polls the window's events, and raylib keeps a close request only until
+    // the next poll; the fight notes it after each redraw and hands it back when it is over,
+    // without stopping or changing anything of its own.
+    bool close_requested = false;
     // NOTE: the flag is read only here, so a round that has begun is always played to its end.
     while (running) {
         inc_speed(player, -1.0f);
         if (player.speed == 0.0f) {
             display_combat_interface(player, player_stats, ennemies, ennemies_stats);
+            close_requested = WindowShouldClose() || close_requested;
             player_turn(player, ennemies, running, action);
             check_deads(player, ennemies, ennemies_stats, running);
             init_speed(player);
@@ -39,6 +48,7 @@ void combat(Player& player, Player_stats& player_stats, std::vector<Ennemy>& enn
                 continue;
             }
             display_combat_interface(player, player_stats, ennemies, ennemies_stats);
+            close_requested = WindowShouldClose() || close_requested;
             ennemy_turn(player, ennemies[i]);
             // The death check removes exactly the dead enemies; count those in front of the
             // actor so the walk goes on with the enemy that followed it.
@@ -55,6 +65,7 @@ void combat(Player& player, Player_stats& player_stats, std::vector<Ennemy>& enn
             }
         }
     }
+    return close_requested;
 }
 
 void check_deads(Player& player, std::vector<Ennemy>& ennemies,

@@ -9,9 +9,11 @@
 
 #include <vector>
 
-// Runs one whole fight against the given enemies (the fight's own copy).
-void init_combat(Player& player, std::vector<Ennemy> ennemies, const std::vector<float>& screen);
-void combat(Player& player, Player_stats& player_stats, std::vector<Ennemy>& ennemies,
+// Runs one whole fight against the given enemies (the fight's own copy). True when the window
+// was asked to close during the fight.
+bool init_combat(Player& player, std::vector<Ennemy> ennemies, const std::vector<float>& screen);
+// The round loop; true when the window was asked to close at any of its redraws.
+bool combat(Player& player, Player_stats& player_stats, std::vector<Ennemy>& ennemies,
             std::vector<Ennemy_stats>& ennemies_stats);
 // Removes every dead enemy with its panel; clears running when the player is dead.
 void check_deads(Player& player, std::vector<Ennemy>& ennemies,

@@ -1,8 +1,12 @@
 // interfaces: the console screens of a fight and the reading of a typed number.
 #include "interfaces.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <cstddef>
+#include <cstdio>
+#include <iomanip>
 #include <iostream>
 #include <limits>
 #include <string>
@@ -33,6 +37,9 @@ void display_ennemies(const std::vector<Ennemy>& ennemies) {
 
 namespace {
 
+// No int is written with more characters than "-2147483648".
+constexpr std::size_t longest_int = 11;
+
 // True when the whole token is one int (an optional sign, then digits, within range).
 bool parse_int(const std::string& token, int& value) {
     const char* first = token.data();
@@ -48,13 +55,25 @@ bool parse_int(const std::string& token, int& value) {
 
 std::optional<int> read_number() {
     std::string token;
-    while (std::cin >> token) {
+    // NOTE: a token is stored up to one character past the longest int: a longer one is no
+    // number, and the rest of it goes unstored with the rest of its line, so no input makes the
+    // game grow.
+    while (std::cin >> std::setw(static_cast<int>(longest_int + 1)) >> token) {
         int value = 0;
-        if (parse_int(token, value)) {
+        if (token.size() <= longest_int && parse_int(token, value)) {
             return value;
         }
         std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
         std::cout << "Type a number" << std::endl;
     }
     return std::nullopt;
+}
+
+void reset_terminal_input() {
+    // NOTE: the end of input on a terminal (Ctrl-D) is the player's, and ends one fight; a pipe
+    // or a file that has ended stays ended. Both the stream and the C stdio under it remember it.
+    if (isatty(STDIN_FILENO) == 1) {
+        std::cin.clear();
+        std::clearerr(stdin);
+    }
 }

@@ -12,6 +12,10 @@ void display_combat_menu(const Player& player, const std::vector<Ennemy>& ennemi
 void display_ennemi_turn(const Ennemy& ennemy);
 void display_ennemies(const std::vector<Ennemy>& ennemies);
 
-// Reads one int from standard input. A token that is not an int is thrown away with the rest of
-// its line, "Type a number" is printed and the read starts again. Empty once the input has ended.
+// Reads one int from standard input. A token that is not an int (a word, or a number past the
+// range of int) is thrown away with the rest of its line, "Type a number" is printed and the read
+// starts again. Empty once the input has ended.
 [[nodiscard]] std::optional<int> read_number();
+// Forgets the end of standard input when it is a terminal, so that the next read waits for the
+// player again; an ended pipe or file stays ended.
+void reset_terminal_input();

@@ -21,7 +21,11 @@ void handle_menu(std::vector<Button>& buttons, Player& player, std::vector<Ennem
     if (CheckCollisionPointRec(GetMousePosition(), buttons[0].rect)) {
         buttons.clear();
         // The fight gets its own copy of the roster, so every fight starts against fresh enemies.
-        init_combat(player, roster, screen);
+        // NOTE: a close request made during the fight would be gone by now, so the fight hands
+        // it back and the game ends as after "Quit": this frame is drawn, then the window closes.
+        if (init_combat(player, roster, screen)) {
+            running = false;
+        }
         create_menu(buttons, screen);
         return;
     }

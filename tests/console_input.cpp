@@ -8,9 +8,15 @@
 #include "player.h"
 #include "spells.h"
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <optional>
+#include <streambuf>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -34,7 +40,12 @@ TEST_F(Input, ReadNumberSkipsWhatIsNotAnInt) {
         {"2147483648\n-2147483648\n", INT_MIN, 1, "\n"},
         {"2147483647\n", INT_MAX, 0, "\n"},
         {"-2147483649\n1\n", 1, 1, "\n"},
-        {"abc 4 5\n6\n", 6, 1, "\n"}, // the rest of the bad line goes too
+        {"99999999999999999999\n3\n", 3, 1, "\n"},
+        {"+2147483647\n", INT_MAX, 0, "\n"},         // 11 characters, the longest an int needs
+        {"00000000042\n", 42, 0, "\n"},              // 11 characters
+        {"000000000042\n5\n", 5, 1, "\n"},           // 12: longer than any int is written
+        {"1234567890123456 4\n6 7\n", 6, 1, " 7\n"}, // a cut token loses its whole line
+        {"abc 4 5\n6\n", 6, 1, "\n"},                // the rest of the bad line goes too
         {"x\ny\nz\n0\n", 0, 3, "\n"},
         {"", std::nullopt, 0, ""},
         {"\n \n", std::nullopt, 0, ""},
@@ -52,6 +63,63 @@ TEST_F(Input, ReadNumberSkipsWhatIsNotAnInt) {
         }
         EXPECT_EQ(printed(), complaints);
         EXPECT_EQ(unread(), row.left);
+    }
+}
+
+// Gives a run of one character, count times, then a tail, without ever holding the run.
+class Run_of : public std::streambuf {
+  public:
+    Run_of(char fill, std::size_t count, std::string tail)
+        : left_(count), chunk_(64 * 1024, fill), tail_(std::move(tail)) {}
+
+  protected:
+    int_type underflow() override {
+        if (left_ > 0) {
+            const std::size_t n = std::min(left_, chunk_.size());
+            left_ -= n;
+            setg(chunk_.data(), chunk_.data(), chunk_.data() + n);
+        } else if (!tail_done_) {
+            tail_done_ = true;
+            setg(tail_.data(), tail_.data(), tail_.data() + tail_.size());
+        }
+        return gptr() == egptr() ? traits_type::eof() : traits_type::to_int_type(*gptr());
+    }
+
+  private:
+    std::size_t left_;
+    std::string chunk_;
+    std::string tail_;
+    bool tail_done_ = false;
+};
+
+long peak_memory_kib() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+TEST_F(Input, AnEndlessTokenIsNeverStored) {
+    // 64 MiB without a blank: digits that end in a line break, and NUL bytes (as from
+    // /dev/zero) up to the end of the input. Stored, either would raise the peak by 64 MiB.
+    constexpr std::size_t size = 64u << 20;
+    struct Row {
+        char fill;
+        const char* tail;
+        std::optional<int> value;
+    };
+    for (const Row& row : {Row{'7', "\n4\n", 4}, Row{'\0', "", std::nullopt}}) {
+        SCOPED_TRACE(static_cast<int>(row.fill));
+        forget_printed();
+        Run_of run(row.fill, size, row.tail);
+        std::streambuf* const saved = std::cin.rdbuf(&run);
+        const long before = peak_memory_kib();
+        const std::optional<int> value = read_number();
+        const long growth = peak_memory_kib() - before;
+        std::cin.rdbuf(saved);
+        std::cin.clear();
+        EXPECT_EQ(value, row.value);
+        EXPECT_EQ(printed(), "Type a number\n");
+        EXPECT_LT(growth, 16 * 1024) << "the peak grew by " << growth << " KiB";
     }
 }
 

@@ -183,6 +183,16 @@ bool is_running(Process& process) {
     return process.pid > 0 && !wait_exit(process, std::chrono::milliseconds{0});
 }
 
+std::optional<long> peak_memory_kib(const Process& process) {
+    std::ifstream status("/proc/" + std::to_string(process.pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmHWM:")) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return std::nullopt;
+}
+
 void stop(Process& process) {
     if (process.pid <= 0 || process.reaped) {
         return;
@@ -226,10 +236,25 @@ std::optional<X_server> start_x_server(const std::filesystem::path& log) {
     return server;
 }
 
-std::optional<Game> start_game(const std::string& display, const std::filesystem::path& dir) {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
-        return std::nullopt;
+std::optional<Game> start_game(const std::string& display, const std::filesystem::path& dir,
+                               Input input) {
+    // fds[0] becomes the game's standard input, fds[1] is where the test writes.
+    int fds[2] = {-1, -1};
+    if (input == Input::pipe) {
+        if (pipe2(fds, O_CLOEXEC) != 0) {
+            return std::nullopt;
+        }
+    } else {
+        fds[1] = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        char name[64] = {};
+        if (fds[1] < 0 || grantpt(fds[1]) != 0 || unlockpt(fds[1]) != 0 ||
+            ptsname_r(fds[1], name, sizeof name) != 0 ||
+            (fds[0] = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC)) < 0) {
+            if (fds[1] >= 0) {
+                close(fds[1]);
+            }
+            return std::nullopt;
+        }
     }
     Game game;
     game.output = dir / "game.out";
@@ -476,8 +501,8 @@ void Session::TearDown() {
     }
 }
 
-void Session::launch() {
-    game_ = start_game(x_.display, dir_);
+void Session::launch(Input input) {
+    game_ = start_game(x_.display, dir_, input);
     ASSERT_TRUE(game_.has_value()) << "the game could not be started";
     const bool found = wait_until([this] {
         const Tool_result search =

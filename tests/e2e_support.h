@@ -4,6 +4,8 @@
 // runs the game in it with a pipe on its standard input, clicks and types with xdotool and
 // looks at the window through imagemagick's screenshots.
 
+#include "e2e_xlib.h"
+
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
@@ -47,6 +49,8 @@ struct Process {
 // limit.
 std::optional<int> wait_exit(Process& process, std::chrono::milliseconds limit = wait_limit);
 bool is_running(Process& process);
+// The process's peak resident memory so far, in KiB, while it runs.
+std::optional<long> peak_memory_kib(const Process& process);
 // SIGTERM, a bounded wait, then SIGKILL; always reaps.
 void stop(Process& process);
 
@@ -65,9 +69,15 @@ struct Game {
     std::filesystem::path errors;
 };
 
+// What the game reads: a pipe, or a pseudo-terminal, where what is sent is typed as on a
+// keyboard (a line reaches the game at its newline, Ctrl-D "\x04" at the start of a line is the
+// end of input).
+enum class Input { pipe, terminal };
+
 // Starts the built game with DISPLAY set to the display, or with neither DISPLAY nor
 // WAYLAND_DISPLAY when the display is empty. Its standard output and error go to files in dir.
-std::optional<Game> start_game(const std::string& display, const std::filesystem::path& dir);
+std::optional<Game> start_game(const std::string& display, const std::filesystem::path& dir,
+                               Input input = Input::pipe);
 bool send(Game& game, std::string_view text);
 void close_input(Game& game);
 
@@ -126,7 +136,7 @@ class Session : public ::testing::Test {
     void TearDown() override;
 
     // Starts the game and waits until its window shows the menu.
-    void launch();
+    void launch(Input input = Input::pipe);
     // Rests the pointer on the window point, then holds the left button down there for a tenth
     // of a second.
     void click(int x, int y);

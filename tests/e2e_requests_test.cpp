@@ -1,0 +1,138 @@
+// The player's requests to the running game are kept, and no input exhausts it: a close
+// request made during a fight, the end of input on a terminal and on a pipe, an endless token.
+
+#include "e2e_support.h"
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include <sys/wait.h>
+
+namespace {
+
+using e2e::play_x;
+using e2e::play_y;
+using e2e::quit_x;
+using e2e::quit_y;
+
+std::size_t turns_of(const std::string& transcript, const std::string& enemy) {
+    return e2e::count_of(transcript, enemy + " casts ") +
+           e2e::count_of(transcript, enemy + " fails ");
+}
+
+// The end of the menu of a player's turn.
+constexpr const char* menu_end = "3. Escape\n\n";
+
+class E2eRequests : public e2e::Session {
+  protected:
+    // A close request made while the first turn waits is seen at the next redraw, Arzkalin's,
+    // and raylib forgets it at the redraw after that. The fight still goes on to its end, and
+    // then the game ends with status 0.
+    void close_during_a_fight(const std::function<void()>& request) {
+        click(play_x, play_y);
+        ASSERT_TRUE(wait_for_output(menu_end, 1)) << "no combat menu was printed";
+        request();
+        ASSERT_TRUE(e2e::send(*game_, "1\n"));
+
+        // Round 20: the fight goes on past the redraws, and asks for the next action.
+        ASSERT_TRUE(wait_for_output(menu_end, 2)) << "the fight did not go on";
+        ASSERT_TRUE(e2e::is_running(game_->process)) << "the fight was cut short";
+        ASSERT_TRUE(e2e::send(*game_, "0\n"));
+
+        const std::optional<int> status = e2e::wait_exit(game_->process);
+        ASSERT_TRUE(status.has_value()) << "the game did not end after the fight";
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+        // All of round 20 was played: the three enemies took their turns after the player left.
+        const std::string text = transcript();
+        EXPECT_EQ(turns_of(text, "Emplialin"), 1u);
+        EXPECT_EQ(turns_of(text, "Arzkalin"), 2u);
+        EXPECT_EQ(turns_of(text, "Coindithaï"), 1u);
+        EXPECT_EQ(e2e::count_of(text, menu_end), 2u);
+    }
+
+    // Ends the input during the first turn of a fight; the fight ends with its round and the
+    // menu comes back. Then "Play" again, up to the menu of the second fight.
+    void end_input_and_play_again(const std::function<void()>& end_input) {
+        click(play_x, play_y);
+        ASSERT_TRUE(wait_for_output(menu_end, 1)) << "no combat menu was printed";
+        end_input();
+        ASSERT_TRUE(e2e::wait_until([this] { return turns_of(transcript(), "Arzkalin") == 1; }));
+        EXPECT_EQ(wait_for_screen(e2e::check_menu), "") << "the menu did not come back";
+        click(play_x, play_y);
+        ASSERT_TRUE(wait_for_output(menu_end, 2)) << "no second fight";
+    }
+};
+
+TEST_F(E2eRequests, TheWindowManagersCloseDuringAFightEndsTheGameOnceTheFightIsOver) {
+    ASSERT_NO_FATAL_FAILURE(launch());
+    close_during_a_fight([this] {
+        EXPECT_TRUE(e2e::send_close_request(x_.display, window_)) << "no close request was sent";
+    });
+}
+
+TEST_F(E2eRequests, EscapeDuringAFightEndsTheGameOnceTheFightIsOver) {
+    ASSERT_NO_FATAL_FAILURE(launch());
+    close_during_a_fight([this] { press_key("Escape"); });
+}
+
+TEST_F(E2eRequests, CtrlDOnATerminalEndsThatFightAndTheNextOneReadsTheTerminalAgain) {
+    ASSERT_NO_FATAL_FAILURE(launch(e2e::Input::terminal));
+    ASSERT_NO_FATAL_FAILURE(
+        end_input_and_play_again([this] { ASSERT_TRUE(e2e::send(*game_, "\x04")); }));
+
+    // The second fight shows its screen and waits for the player.
+    EXPECT_EQ(wait_for_screen(e2e::check_combat_screen), "");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(turns_of(transcript(), "Arzkalin"), 1u) << "the second fight did not wait";
+    ASSERT_TRUE(e2e::send(*game_, "0\n"));
+    ASSERT_TRUE(e2e::wait_until([this] { return turns_of(transcript(), "Arzkalin") == 2; }));
+    EXPECT_EQ(wait_for_screen(e2e::check_menu), "") << "the menu did not come back";
+
+    click(quit_x, quit_y);
+    const std::optional<int> status = e2e::wait_exit(game_->process);
+    ASSERT_TRUE(status.has_value()) << "the game did not end after \"Quit\"";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+}
+
+TEST_F(E2eRequests, AClosedPipeStaysClosedAndEveryLaterFightEndsAtOnce) {
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_NO_FATAL_FAILURE(end_input_and_play_again([this] { e2e::close_input(*game_); }));
+
+    // The second fight reads nothing: its first round ends it.
+    ASSERT_TRUE(e2e::wait_until([this] { return turns_of(transcript(), "Arzkalin") == 2; }));
+    EXPECT_EQ(wait_for_screen(e2e::check_menu), "") << "the menu did not come back";
+    EXPECT_EQ(e2e::count_of(transcript(), menu_end), 2u);
+    EXPECT_TRUE(e2e::is_running(game_->process));
+}
+
+TEST_F(E2eRequests, ATokenOfMegabytesIsNotANumberAndCostsNoMemory) {
+    ASSERT_NO_FATAL_FAILURE(launch());
+    click(play_x, play_y);
+    ASSERT_TRUE(wait_for_output(menu_end, 1)) << "no combat menu was printed";
+    ASSERT_TRUE(e2e::send(*game_, "1\n"));
+    ASSERT_TRUE(wait_for_output(menu_end, 2)) << "no second player turn";
+    const std::optional<long> normal = e2e::peak_memory_kib(game_->process);
+
+    // 16 MiB of digits, then the end of the line. Stored whole, the token alone would raise the
+    // peak by 16 MiB at least.
+    constexpr std::size_t token_size = 16u << 20;
+    ASSERT_TRUE(e2e::send(*game_, std::string(token_size, '7') + "\n"));
+    ASSERT_TRUE(wait_for_output("Type a number\n")) << "the token was not refused";
+    const std::optional<long> after = e2e::peak_memory_kib(game_->process);
+    ASSERT_TRUE(normal && after) << "the game's peak memory could not be read";
+    std::cout << "peak resident memory: " << *normal << " KiB in a normal fight, " << *after
+              << " KiB after a " << (token_size >> 20) << " MiB token (+" << *after - *normal
+              << " KiB)\n";
+    EXPECT_LT(*after - *normal, 8 * 1024);
+
+    // The fight still answers.
+    ASSERT_TRUE(e2e::send(*game_, "0\n"));
+    ASSERT_TRUE(e2e::wait_until([this] { return turns_of(transcript(), "Coindithaï") == 1; }));
+    EXPECT_EQ(wait_for_screen(e2e::check_menu), "") << "the menu did not come back";
+}
+
+} // namespace

@@ -1,8 +1,6 @@
 // interfaces: the console screens of a fight and the reading of a typed number.
 #include "interfaces.h"
 
-#include <unistd.h>
-
 #include <charconv>
 #include <cstddef>
 #include <cstdio>
@@ -11,6 +9,8 @@
 #include <limits>
 #include <string>
 #include <system_error>
+
+#include <unistd.h>
 
 void display_combat_menu(const Player& player, const std::vector<Ennemy>& ennemies) {
     std::cout << std::endl;

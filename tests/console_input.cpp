@@ -8,8 +8,6 @@
 #include "player.h"
 #include "spells.h"
 
-#include <sys/resource.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstddef>
@@ -18,6 +16,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <sys/resource.h>
 
 namespace {
 

@@ -38,7 +38,7 @@ void display_ennemies(const std::vector<Ennemy>& ennemies) {
 namespace {
 
 // No int is written with more characters than "-2147483648".
-constexpr std::size_t longest_int = 11;
+constexpr std::size_t LONGEST_INT = 11;
 
 // True when the whole token is one int (an optional sign, then digits, within range).
 bool parse_int(const std::string& token, int& value) {
@@ -58,9 +58,9 @@ std::optional<int> read_number() {
     // NOTE: a token is stored up to one character past the longest int: a longer one is no
     // number, and the rest of it goes unstored with the rest of its line, so no input makes the
     // game grow.
-    while (std::cin >> std::setw(static_cast<int>(longest_int + 1)) >> token) {
+    while (std::cin >> std::setw(static_cast<int>(LONGEST_INT + 1)) >> token) {
         int value = 0;
-        if (token.size() <= longest_int && parse_int(token, value)) {
+        if (token.size() <= LONGEST_INT && parse_int(token, value)) {
             return value;
         }
         std::cin.ignore(std::numeric_limits<std::streamsize>::max(), '\n');

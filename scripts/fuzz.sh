@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Fuzzes the console dialogue: builds the libFuzzer target of fuzz/ with clang, under
+# AddressSanitizer and UndefinedBehaviorSanitizer, and runs it for a fixed time.
+#   scripts/fuzz.sh [SECONDS]   (default 30)
+# It starts from the corpus in fuzz/corpus, which it only reads; the inputs it finds go to
+# build/fuzz/corpus and an input that fails to build/fuzz/artifacts. Exits non-zero on a failure.
+# With KESTOVAL_WERROR=ON in the environment (CI sets it), every warning is an error.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+seconds=${1:-30}
+if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ] || [ $# -gt 1 ]; then
+    echo "usage: scripts/fuzz.sh [SECONDS]" >&2
+    exit 2
+fi
+
+prefix=$(scripts/deps.sh --test)
+if ! command -v clang++ >/dev/null 2>&1; then
+    echo "fuzz.sh: clang++ is missing; install clang and its libFuzzer runtime (libclang-rt-dev)" >&2
+    exit 1
+fi
+
+build=build/fuzz
+cmake -S . -B "$build" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_C_COMPILER=clang \
+    -DCMAKE_CXX_COMPILER=clang++ -DBUILD_TESTING=OFF -DKESTOVAL_FUZZ=ON \
+    -DKESTOVAL_WERROR="${KESTOVAL_WERROR:-OFF}"
+cmake --build "$build" --parallel "$(nproc)" --target kestoval_console_fuzz
+
+mkdir -p "$build/corpus" "$build/artifacts"
+export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+# An input that takes more than 10 s fails the run, as a hang.
+"$build/fuzz/kestoval_console_fuzz" -max_total_time="$seconds" -timeout=10 \
+    -print_final_stats=1 -artifact_prefix="$build/artifacts/" "$build/corpus" fuzz/corpus

@@ -20,7 +20,7 @@ Spell catalogue_spell(const std::string& name) {
 
 TEST_F(Casting, WalkThroughCodeByCode) {
     // A single-target spell reads its target, 1 (Arzkalin); the roster's shields take the hits.
-    const std::string none = "";
+    const std::string none;
     const std::string no_spell = "Spell doesn't exist\n";
     const std::vector<float> untouched = roster_shields;
     const std::string at_arzkalin = roster_list + "Tobrik le dieu casts ";

@@ -29,9 +29,9 @@
 
 namespace {
 
-constexpr int fight_count = 2000;
+constexpr int FIGHT_COUNT = 2000;
 // Far more turns than any stream can feed: past it the fight is ended by force and reported.
-constexpr int turn_limit = 20000;
+constexpr int TURN_LIMIT = 20000;
 
 struct Stream {
     std::string text;
@@ -214,8 +214,8 @@ void watch_turn() {
     if (watched.problem.empty()) {
         watched.problem = problem_in(*watched.fight);
     }
-    if (watched.turns == turn_limit) {
-        watched.problem += " the fight did not end after " + std::to_string(turn_limit) + " turns;";
+    if (watched.turns == TURN_LIMIT) {
+        watched.problem += " the fight did not end after " + std::to_string(TURN_LIMIT) + " turns;";
         watched.fight->player.health = 0.0f; // the death check ends it at the end of this round
     }
 }
@@ -244,7 +244,7 @@ TEST(Soak, RandomInputNeverBreaksAFight) {
 
     const auto start = std::chrono::steady_clock::now();
     loop::Frame_hook hook(watch_turn);
-    for (int number = 0; number < fight_count && failures < 3; ++number) {
+    for (int number = 0; number < FIGHT_COUNT && failures < 3; ++number) {
         ++fights;
         // mt19937 draws 32-bit words, held in a wider type.
         const auto seed = static_cast<std::uint32_t>(seeds());

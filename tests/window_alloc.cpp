@@ -58,10 +58,10 @@ void* operator new(std::size_t size) {
 void* operator new[](std::size_t size) {
     return allocate(size);
 }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+void* operator new(std::size_t size, const std::nothrow_t& /*tag*/) noexcept {
     return allocate(size);
 }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+void* operator new[](std::size_t size, const std::nothrow_t& /*tag*/) noexcept {
     return allocate(size);
 }
 void* operator new(std::size_t size, std::align_val_t align) {
@@ -70,10 +70,12 @@ void* operator new(std::size_t size, std::align_val_t align) {
 void* operator new[](std::size_t size, std::align_val_t align) {
     return allocate_aligned(size, align);
 }
-void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+void* operator new(std::size_t size, std::align_val_t align,
+                   const std::nothrow_t& /*tag*/) noexcept {
     return allocate_aligned(size, align);
 }
-void* operator new[](std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
+void* operator new[](std::size_t size, std::align_val_t align,
+                     const std::nothrow_t& /*tag*/) noexcept {
     return allocate_aligned(size, align);
 }
 void operator delete(void* p) noexcept {
@@ -82,34 +84,35 @@ void operator delete(void* p) noexcept {
 void operator delete[](void* p) noexcept {
     std::free(p);
 }
-void operator delete(void* p, std::size_t) noexcept {
+void operator delete(void* p, std::size_t /*size*/) noexcept {
     std::free(p);
 }
-void operator delete[](void* p, std::size_t) noexcept {
+void operator delete[](void* p, std::size_t /*size*/) noexcept {
     std::free(p);
 }
-void operator delete(void* p, const std::nothrow_t&) noexcept {
+void operator delete(void* p, const std::nothrow_t& /*tag*/) noexcept {
     std::free(p);
 }
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
+void operator delete[](void* p, const std::nothrow_t& /*tag*/) noexcept {
     std::free(p);
 }
-void operator delete(void* p, std::align_val_t) noexcept {
+void operator delete(void* p, std::align_val_t /*align*/) noexcept {
     std::free(p);
 }
-void operator delete[](void* p, std::align_val_t) noexcept {
+void operator delete[](void* p, std::align_val_t /*align*/) noexcept {
     std::free(p);
 }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
+void operator delete(void* p, std::size_t /*size*/, std::align_val_t /*align*/) noexcept {
     std::free(p);
 }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
+void operator delete[](void* p, std::size_t /*size*/, std::align_val_t /*align*/) noexcept {
     std::free(p);
 }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+void operator delete(void* p, std::align_val_t /*align*/, const std::nothrow_t& /*tag*/) noexcept {
     std::free(p);
 }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept {
+void operator delete[](void* p, std::align_val_t /*align*/,
+                       const std::nothrow_t& /*tag*/) noexcept {
     std::free(p);
 }
 
@@ -122,7 +125,7 @@ extern "C" int __wrap_MeasureText(const char* text, int font_size) {
 
 namespace {
 
-constexpr int frames = 200;
+constexpr int FRAMES = 200;
 
 struct Counts {
     long allocations;
@@ -190,16 +193,16 @@ TEST(CombatRedraw, MeasuresAndAllocatesOnlyAtCreation) {
         bare_frame();
 
         const Counts bare = count([] {
-            for (int i = 0; i < frames; ++i) {
+            for (int i = 0; i < FRAMES; ++i) {
                 bare_frame();
             }
         });
         const Counts combat = count([&] {
-            for (int i = 0; i < frames; ++i) {
+            for (int i = 0; i < FRAMES; ++i) {
                 combat_frame();
             }
         });
-        std::cout << c.what << ", over " << frames << " frames: bare " << bare.allocations
+        std::cout << c.what << ", over " << FRAMES << " frames: bare " << bare.allocations
                   << " allocations, combat screen " << combat.allocations << " allocations, "
                   << combat.measures << " measures\n";
         EXPECT_EQ(0, combat.measures);

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
         return RUN_ALL_TESTS();
     }
     SetTraceLogLevel(LOG_WARNING);
-    InitWindow(window::width, window::height, "Combat Kestoval");
+    InitWindow(window::WIDTH, window::HEIGHT, "Combat Kestoval");
     if (!IsWindowReady()) {
         std::cerr << "no window could be opened: no display?\n";
         return 1;

@@ -39,8 +39,8 @@ Fight fresh_fight() {
 
 // A frame of the size of the window.
 void check_size(const Frame& frame) {
-    ASSERT_EQ(window::width, frame.image.width);
-    ASSERT_EQ(window::height, frame.image.height);
+    ASSERT_EQ(window::WIDTH, frame.image.width);
+    ASSERT_EQ(window::HEIGHT, frame.image.height);
 }
 
 // The margins of a panel, left and right of its bars and below the last one, hold its colour.
@@ -169,10 +169,10 @@ TEST(CombatPicture, NoEnemiesDrawsThePlayerPanelAlone) {
 
     expect_panel(frame, player_box, BLUE);
     const Box& p = player_box;
-    EXPECT_TRUE(area_is(frame, BLACK, 0, 0, window::width, p.y)) << "above";
-    EXPECT_TRUE(area_is(frame, BLACK, 0, p.y + p.h, window::width, window::height)) << "below";
+    EXPECT_TRUE(area_is(frame, BLACK, 0, 0, window::WIDTH, p.y)) << "above";
+    EXPECT_TRUE(area_is(frame, BLACK, 0, p.y + p.h, window::WIDTH, window::HEIGHT)) << "below";
     EXPECT_TRUE(area_is(frame, BLACK, 0, p.y, p.x, p.y + p.h)) << "left";
-    expect_black_right_of_player(frame, fight.player_stats, window::width);
+    expect_black_right_of_player(frame, fight.player_stats, window::WIDTH);
 }
 
 } // namespace

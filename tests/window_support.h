@@ -6,7 +6,8 @@
 #include "support.h"
 #include "ui_elements.h"
 
-#include <cstring>
+#include <bit>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,8 +17,8 @@
 
 namespace window {
 
-inline constexpr int width = 1200;
-inline constexpr int height = 600;
+inline constexpr int WIDTH = 1200;
+inline constexpr int HEIGHT = 600;
 inline const std::vector<float> screen = {1200.0f, 600.0f};
 
 inline testing::AssertionResult color_is(Color expected, Color actual) {
@@ -38,7 +39,7 @@ inline void expect_rect(const Rectangle& expected, const Rectangle& actual) {
 
 // Bitwise equality, so that two NaNs compare equal and nothing is rounded away.
 inline bool same_bits(float a, float b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
 
 inline bool same_font(const Font& a, const Font& b) {

@@ -16,8 +16,12 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ] || [ $# -gt 1 ]; then
 fi
 
 prefix=$(scripts/deps.sh --test)
-if ! command -v clang++ >/dev/null 2>&1; then
-    echo "fuzz.sh: clang++ is missing; install clang and its libFuzzer runtime (libclang-rt-dev)" >&2
+runtime=""
+if command -v clang++ >/dev/null 2>&1; then
+    runtime=$(clang++ -print-runtime-dir)/libclang_rt.fuzzer-$(uname -m).a
+fi
+if [ -z "$runtime" ] || [ ! -e "$runtime" ]; then
+    echo "fuzz.sh: needs clang++ and its libFuzzer runtime (Debian: clang, libclang-rt-dev)" >&2
     exit 1
 fi
 

@@ -100,7 +100,7 @@ class Discard : public std::streambuf {
     int_type overflow(int_type c) override {
         return traits_type::not_eof(c);
     }
-    std::streamsize xsputn(const char*, std::streamsize count) override {
+    std::streamsize xsputn(const char* /*text*/, std::streamsize count) override {
         return count;
     }
 };
@@ -193,6 +193,8 @@ void run_turns(Player& player, std::vector<Ennemy>& ennemies) {
 
 } // namespace
 
+// NOTE: libFuzzer calls the target by this name.
+// NOLINTNEXTLINE(readability-identifier-naming)
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {
         return 0;

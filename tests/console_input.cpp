@@ -70,7 +70,7 @@ TEST_F(Input, ReadNumberSkipsWhatIsNotAnInt) {
 class Run_of : public std::streambuf {
   public:
     Run_of(char fill, std::size_t count, std::string tail)
-        : left_(count), chunk_(64 * 1024, fill), tail_(std::move(tail)) {}
+        : left_(count), chunk_(std::size_t{64} * 1024, fill), tail_(std::move(tail)) {}
 
   protected:
     int_type underflow() override {
@@ -101,7 +101,7 @@ long peak_memory_kib() {
 TEST_F(Input, AnEndlessTokenIsNeverStored) {
     // 64 MiB without a blank: digits that end in a line break, and NUL bytes (as from
     // /dev/zero) up to the end of the input. Stored, either would raise the peak by 64 MiB.
-    constexpr std::size_t size = 64u << 20;
+    constexpr std::size_t SIZE = 64u << 20;
     struct Row {
         char fill;
         const char* tail;
@@ -110,7 +110,7 @@ TEST_F(Input, AnEndlessTokenIsNeverStored) {
     for (const Row& row : {Row{'7', "\n4\n", 4}, Row{'\0', "", std::nullopt}}) {
         SCOPED_TRACE(static_cast<int>(row.fill));
         forget_printed();
-        Run_of run(row.fill, size, row.tail);
+        Run_of run(row.fill, SIZE, row.tail);
         std::streambuf* const saved = std::cin.rdbuf(&run);
         const long before = peak_memory_kib();
         const std::optional<int> value = read_number();

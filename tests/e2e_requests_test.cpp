@@ -25,7 +25,7 @@ std::size_t turns_of(const std::string& transcript, const std::string& enemy) {
 }
 
 // The end of the menu of a player's turn.
-constexpr const char* menu_end = "3. Escape\n\n";
+constexpr const char* MENU_END = "3. Escape\n\n";
 
 class E2eRequests : public e2e::Session {
   protected:
@@ -34,12 +34,12 @@ class E2eRequests : public e2e::Session {
     // then the game ends with status 0.
     void close_during_a_fight(const std::function<void()>& request) {
         click(play_x, play_y);
-        ASSERT_TRUE(wait_for_output(menu_end, 1)) << "no combat menu was printed";
+        ASSERT_TRUE(wait_for_output(MENU_END, 1)) << "no combat menu was printed";
         request();
         ASSERT_TRUE(e2e::send(*game_, "1\n"));
 
         // Round 20: the fight goes on past the redraws, and asks for the next action.
-        ASSERT_TRUE(wait_for_output(menu_end, 2)) << "the fight did not go on";
+        ASSERT_TRUE(wait_for_output(MENU_END, 2)) << "the fight did not go on";
         ASSERT_TRUE(e2e::is_running(game_->process)) << "the fight was cut short";
         ASSERT_TRUE(e2e::send(*game_, "0\n"));
 
@@ -51,19 +51,19 @@ class E2eRequests : public e2e::Session {
         EXPECT_EQ(turns_of(text, "Emplialin"), 1u);
         EXPECT_EQ(turns_of(text, "Arzkalin"), 2u);
         EXPECT_EQ(turns_of(text, "Coindithaï"), 1u);
-        EXPECT_EQ(e2e::count_of(text, menu_end), 2u);
+        EXPECT_EQ(e2e::count_of(text, MENU_END), 2u);
     }
 
     // Ends the input during the first turn of a fight; the fight ends with its round and the
     // menu comes back. Then "Play" again, up to the menu of the second fight.
     void end_input_and_play_again(const std::function<void()>& end_input) {
         click(play_x, play_y);
-        ASSERT_TRUE(wait_for_output(menu_end, 1)) << "no combat menu was printed";
+        ASSERT_TRUE(wait_for_output(MENU_END, 1)) << "no combat menu was printed";
         end_input();
         ASSERT_TRUE(e2e::wait_until([this] { return turns_of(transcript(), "Arzkalin") == 1; }));
         EXPECT_EQ(wait_for_screen(e2e::check_menu), "") << "the menu did not come back";
         click(play_x, play_y);
-        ASSERT_TRUE(wait_for_output(menu_end, 2)) << "no second fight";
+        ASSERT_TRUE(wait_for_output(MENU_END, 2)) << "no second fight";
     }
 };
 
@@ -105,27 +105,27 @@ TEST_F(E2eRequests, AClosedPipeStaysClosedAndEveryLaterFightEndsAtOnce) {
     // The second fight reads nothing: its first round ends it.
     ASSERT_TRUE(e2e::wait_until([this] { return turns_of(transcript(), "Arzkalin") == 2; }));
     EXPECT_EQ(wait_for_screen(e2e::check_menu), "") << "the menu did not come back";
-    EXPECT_EQ(e2e::count_of(transcript(), menu_end), 2u);
+    EXPECT_EQ(e2e::count_of(transcript(), MENU_END), 2u);
     EXPECT_TRUE(e2e::is_running(game_->process));
 }
 
 TEST_F(E2eRequests, ATokenOfMegabytesIsNotANumberAndCostsNoMemory) {
     ASSERT_NO_FATAL_FAILURE(launch());
     click(play_x, play_y);
-    ASSERT_TRUE(wait_for_output(menu_end, 1)) << "no combat menu was printed";
+    ASSERT_TRUE(wait_for_output(MENU_END, 1)) << "no combat menu was printed";
     ASSERT_TRUE(e2e::send(*game_, "1\n"));
-    ASSERT_TRUE(wait_for_output(menu_end, 2)) << "no second player turn";
+    ASSERT_TRUE(wait_for_output(MENU_END, 2)) << "no second player turn";
     const std::optional<long> normal = e2e::peak_memory_kib(game_->process);
 
     // 16 MiB of digits, then the end of the line. Stored whole, the token alone would raise the
     // peak by 16 MiB at least.
-    constexpr std::size_t token_size = 16u << 20;
-    ASSERT_TRUE(e2e::send(*game_, std::string(token_size, '7') + "\n"));
+    constexpr std::size_t TOKEN_SIZE = 16u << 20;
+    ASSERT_TRUE(e2e::send(*game_, std::string(TOKEN_SIZE, '7') + "\n"));
     ASSERT_TRUE(wait_for_output("Type a number\n")) << "the token was not refused";
     const std::optional<long> after = e2e::peak_memory_kib(game_->process);
     ASSERT_TRUE(normal && after) << "the game's peak memory could not be read";
     std::cout << "peak resident memory: " << *normal << " KiB in a normal fight, " << *after
-              << " KiB after a " << (token_size >> 20) << " MiB token (+" << *after - *normal
+              << " KiB after a " << (TOKEN_SIZE >> 20) << " MiB token (+" << *after - *normal
               << " KiB)\n";
     EXPECT_LT(*after - *normal, 8 * 1024);
 

@@ -9,6 +9,7 @@
 // compared, so that a slow spell of the machine weighs on both alike.
 
 #include "combat_interface.h"
+#include "figures.h"
 #include "support.h"
 #include "ui_elements.h"
 
@@ -144,12 +145,6 @@ void register_frames(const char* name, void (*frames)(benchmark::State&)) {
         ->MeasureProcessCPUTime()
         ->UseRealTime()
         ->ReportAggregatesOnly(true);
-}
-
-double median_of(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
 // Whether the two ways draw the same pixels; the ratio means nothing otherwise.

@@ -5,10 +5,10 @@
 add_executable(menu_minimal ${CMAKE_CURRENT_LIST_DIR}/menu_minimal.cpp)
 target_link_libraries(menu_minimal PRIVATE kestoval_raylib kestoval_warnings)
 
-# Starts both programs in turn, stops each after a fixed time and reads its CPU time and peak
-# memory from wait4().
+# Starts both programs in turn through the X harness, stops each after a fixed time and reads
+# its processor time and peak memory when it is reaped.
 add_executable(menu_bench ${CMAKE_CURRENT_LIST_DIR}/menu_driver.cpp)
-target_link_libraries(menu_bench PRIVATE kestoval_warnings)
+target_link_libraries(menu_bench PRIVATE kestoval_harness kestoval_warnings)
 target_compile_definitions(menu_bench PRIVATE
   KESTOVAL_GAME_BIN="$<TARGET_FILE:kestoval_game>"
   KESTOVAL_MINIMAL_BIN="$<TARGET_FILE:menu_minimal>")

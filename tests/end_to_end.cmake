@@ -19,3 +19,15 @@ add_dependencies(kestoval_e2e_tests kestoval_game)
 gtest_discover_tests(kestoval_e2e_tests
   PROPERTIES LABELS end_to_end TIMEOUT 120
   DISCOVERY_TIMEOUT 60)
+
+# scripts/screenshots.sh takes the README's pictures with this driver; the test runs the same
+# route into the build folder, so that it cannot rot.
+add_executable(kestoval_screenshots screenshots_main.cpp)
+target_link_libraries(kestoval_screenshots PRIVATE kestoval_harness kestoval_warnings)
+add_dependencies(kestoval_screenshots kestoval_game)
+file(MAKE_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/screenshots)
+add_test(NAME Screenshots.MenuAndFightOfTheReadme
+  COMMAND kestoval_screenshots $<TARGET_FILE:kestoval_game>
+    ${CMAKE_CURRENT_BINARY_DIR}/screenshots/menu.png
+    ${CMAKE_CURRENT_BINARY_DIR}/screenshots/fight.png)
+set_tests_properties(Screenshots.MenuAndFightOfTheReadme PROPERTIES LABELS end_to_end TIMEOUT 120)

@@ -12,13 +12,6 @@
 
 namespace {
 
-using E2eFight = e2e::Session;
-
-using e2e::play_x;
-using e2e::play_y;
-using e2e::quit_x;
-using e2e::quit_y;
-
 const std::vector<std::string> fresh_player = {
     "Tobrik le dieu", "Mage",        "Xp: 0",       "Health: 50/50", "Shield: 20/20",
     "Mana: 50/50",    "Energy: 0/0", "Speed: 0/10", "Escape: 100%",  "Menace: 70%"};
@@ -38,10 +31,15 @@ const std::vector<std::pair<std::string, int>> book = {{"Fire Ball", 10},   {"Ts
                                                        {"Tailwind CSS", 8}, {"Rolling Rock", 15},
                                                        {"Lightning", 20},   {"Bubble", 5}};
 
-const std::map<std::string, std::vector<std::string>> enemy_books = {
-    {"Emplialin", {"Fire Ball", "Tailwind CSS", "Lightning"}},
-    {"Arzkalin", {"Tsunami", "Rolling Rock", "Lightning"}},
-    {"Coindithaï", {"Bubble"}},
+// What each line an enemy's spell may print takes from the player.
+const std::map<std::string, int> damage_of_line = {
+    {"Emplialin casts Fire Ball", 10},   {"Emplialin fails Fire Ball", 0},
+    {"Emplialin casts Tailwind CSS", 8}, {"Emplialin fails Tailwind CSS", 0},
+    {"Emplialin casts Lightning", 20},   {"Emplialin fails Lightning", 0},
+    {"Arzkalin casts Tsunami", 15},      {"Arzkalin fails Tsunami", 0},
+    {"Arzkalin casts Rolling Rock", 15}, {"Arzkalin fails Rolling Rock", 0},
+    {"Arzkalin casts Lightning", 20},    {"Arzkalin fails Lightning", 0},
+    {"Coindithaï casts Bubble", 5},
 };
 
 std::vector<std::string> slice(const std::vector<std::string>& lines, std::size_t from,
@@ -92,56 +90,25 @@ std::vector<Menu_screen> combat_menus(const std::vector<std::string>& lines) {
     return menus;
 }
 
-std::string number(float value) {
-    std::ostringstream out;
-    out << value;
-    return out.str();
-}
-
-// The player's health and shield, as its block shows them.
-struct Vitals {
-    float health = 0;
-    float shield = 0;
-};
-
-Vitals vitals_of(const std::vector<std::string>& player) {
-    Vitals vitals;
-    if (player.size() == fresh_player.size()) {
-        vitals.health = std::stof(player[3].substr(std::string("Health: ").size()));
-        vitals.shield = std::stof(player[4].substr(std::string("Shield: ").size()));
-    }
-    return vitals;
-}
-
-// The block the player should show with these vitals and everything else as at the start.
-std::vector<std::string> player_block(Vitals vitals) {
-    std::vector<std::string> block = fresh_player;
-    block[3] = "Health: " + number(vitals.health) + "/50";
-    block[4] = "Shield: " + number(vitals.shield) + "/20";
-    return block;
-}
-
-// What the enemies' turns printed in these lines leave of the player: the shield takes a hit
-// first and health the rest, never below 0.
-Vitals after_hits(Vitals vitals, const std::vector<std::string>& lines) {
+// The damage the enemies' turns printed in these lines deal, together.
+int damage_in(const std::vector<std::string>& lines) {
+    int damage = 0;
     for (const std::string& line : lines) {
-        for (const auto& [enemy, spells] : enemy_books) {
-            for (const auto& [spell, damage] : book) {
-                if (line != enemy + " casts " + spell) {
-                    continue;
-                }
-                const float d = static_cast<float>(damage);
-                if (vitals.shield >= d) {
-                    vitals.shield -= d;
-                } else {
-                    const float rest = d - std::max(vitals.shield, 0.0f);
-                    vitals.health = vitals.health >= rest ? vitals.health - rest : 0.0f;
-                    vitals.shield = std::min(vitals.shield, 0.0f);
-                }
-            }
-        }
+        const auto found = damage_of_line.find(line);
+        damage += found != damage_of_line.end() ? found->second : 0;
     }
-    return vitals;
+    return damage;
+}
+
+// The fresh player's block after the given damage. The fights below deal 65 at the most, less
+// than shield and health together (70): the shield takes the first 20 and health the rest.
+std::vector<std::string> player_after(int damage) {
+    const int shield = damage < 20 ? 20 - damage : 0;
+    const int health = damage < 20 ? 50 : 70 - damage;
+    std::vector<std::string> block = fresh_player;
+    block[3] = "Health: " + std::to_string(health) + "/50";
+    block[4] = "Shield: " + std::to_string(shield) + "/20";
+    return block;
 }
 
 // The two lines of an enemy's turn: its banner, then one of its own spells cast or failed.
@@ -150,50 +117,41 @@ void expect_enemy_turn(const std::vector<std::string>& lines, std::size_t at,
     SCOPED_TRACE(enemy + "'s turn at line " + std::to_string(at));
     ASSERT_LT(at + 1, lines.size());
     EXPECT_EQ(lines[at], enemy + "'s turn");
-    bool known = false;
-    for (const std::string& spell : enemy_books.at(enemy)) {
-        known = known || lines[at + 1] == enemy + " casts " + spell ||
-                lines[at + 1] == enemy + " fails " + spell;
-    }
-    EXPECT_TRUE(known) << lines[at + 1];
+    EXPECT_TRUE(damage_of_line.contains(lines[at + 1]) && lines[at + 1].starts_with(enemy + " "))
+        << lines[at + 1];
 }
 
-std::size_t cast_lines(const std::string& transcript, const std::string& enemy) {
-    return e2e::count_of(transcript, enemy + " casts ") +
-           e2e::count_of(transcript, enemy + " fails ");
-}
+class E2eFight : public e2e::Session {
+  protected:
+    // Once the given number of combat menus has been printed and the window shows the combat
+    // screen, types the action.
+    void act(std::size_t menus, const std::string& action) {
+        SCOPED_TRACE("combat menu " + std::to_string(menus));
+        ASSERT_TRUE(wait_for_output(e2e::MENU_END, menus)) << "no combat menu was printed";
+        EXPECT_EQ(wait_for_screen(harness::check_combat_screen), "");
+        ASSERT_TRUE(harness::send(game(), action));
+    }
+};
 
 TEST_F(E2eFight, AWholeFightWithRealInputThenASecondOneAgainstFreshEnemies) {
     ASSERT_NO_FATAL_FAILURE(launch());
 
-    // First fight. Round 10: the player lists the spell book, then Arzkalin acts.
-    click(play_x, play_y);
-    ASSERT_TRUE(wait_for_output("3. Escape\n\n", 1)) << "no combat menu was printed";
-    // The game now waits for the first action; the window shows the combat screen.
-    EXPECT_EQ(wait_for_screen(e2e::check_combat_screen), "");
-    ASSERT_TRUE(e2e::send(*game_, "1\n"));
-
-    // Round 20: the player leaves, and all three enemies still take their turns.
-    ASSERT_TRUE(wait_for_output("3. Escape\n\n", 2)) << "no second player turn";
-    EXPECT_EQ(wait_for_screen(e2e::check_combat_screen), "") << "after Arzkalin's turn";
-    ASSERT_TRUE(e2e::send(*game_, "0\n"));
-    ASSERT_TRUE(e2e::wait_until([this] { return cast_lines(transcript(), "Coindithaï") == 1; }));
-    EXPECT_EQ(wait_for_screen(e2e::check_menu), "") << "the menu did not come back";
+    // First fight. Round 10: the player lists the spell book, then Arzkalin acts. Round 20: the
+    // player leaves, and all three enemies still take their turns.
+    click(harness::PLAY_X, harness::PLAY_Y);
+    ASSERT_NO_FATAL_FAILURE(act(1, "1\n"));
+    ASSERT_NO_FATAL_FAILURE(act(2, "0\n"));
+    ASSERT_NO_FATAL_FAILURE(wait_for_menu_after("Coindithaï", 1));
 
     // Second fight, left at once: round 10 gives the player's turn and Arzkalin's.
-    click(play_x, play_y);
-    ASSERT_TRUE(wait_for_output("3. Escape\n\n", 3)) << "no second fight";
-    EXPECT_EQ(wait_for_screen(e2e::check_combat_screen), "") << "in the second fight";
-    ASSERT_TRUE(e2e::send(*game_, "0\n"));
-    ASSERT_TRUE(e2e::wait_until([this] { return cast_lines(transcript(), "Arzkalin") == 3; }));
-    EXPECT_EQ(wait_for_screen(e2e::check_menu), "") << "the menu did not come back";
+    click(harness::PLAY_X, harness::PLAY_Y);
+    ASSERT_NO_FATAL_FAILURE(act(3, "0\n"));
+    ASSERT_NO_FATAL_FAILURE(wait_for_menu_after("Arzkalin", 3));
 
-    click(quit_x, quit_y);
-    const std::optional<int> status = e2e::wait_exit(game_->process);
-    ASSERT_TRUE(status.has_value()) << "the game did not end after \"Quit\"";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+    click(harness::QUIT_X, harness::QUIT_Y);
+    EXPECT_TRUE(e2e::ended_with_status_zero(game().process)) << "after \"Quit\"";
 
-    const std::vector<std::string> lines = e2e::game_lines(transcript());
+    const std::vector<std::string> lines = harness::game_lines(transcript());
     const std::vector<Menu_screen> menus = combat_menus(lines);
     ASSERT_EQ(menus.size(), 3u);
 
@@ -225,8 +183,8 @@ TEST_F(E2eFight, AWholeFightWithRealInputThenASecondOneAgainstFreshEnemies) {
     EXPECT_EQ(round_20[5], "Coindithaï casts Bubble") << "Bubble never misses";
 
     // The second player turn shows what Arzkalin's spell did; the enemies count down on.
-    const Vitals after_round_10 = after_hits(vitals_of(menus[0].player), round_10);
-    EXPECT_EQ(menus[1].player, player_block(after_round_10));
+    const int round_10_damage = damage_in(round_10);
+    EXPECT_EQ(menus[1].player, player_after(round_10_damage));
     ASSERT_EQ(menus[1].enemies.size(), 3u);
     EXPECT_EQ(menus[1].enemies[0][4], "Speed: 1/20");
     EXPECT_EQ(menus[1].enemies[1][4], "Speed: 1/10");
@@ -234,8 +192,7 @@ TEST_F(E2eFight, AWholeFightWithRealInputThenASecondOneAgainstFreshEnemies) {
 
     // The second fight: fresh enemies, and the player as the first fight left it. Bubble hits
     // every time, so the player has lost something.
-    const Vitals after_fight = after_hits(after_round_10, round_20);
-    EXPECT_EQ(menus[2].player, player_block(after_fight));
+    EXPECT_EQ(menus[2].player, player_after(round_10_damage + damage_in(round_20)));
     EXPECT_NE(menus[2].player, fresh_player);
     EXPECT_EQ(menus[2].enemies, fresh_enemies);
 
@@ -248,21 +205,18 @@ TEST_F(E2eFight, AWholeFightWithRealInputThenASecondOneAgainstFreshEnemies) {
 TEST_F(E2eFight, ClosingStandardInputEndsTheFightAndTheMenuStillAnswers) {
     ASSERT_NO_FATAL_FAILURE(launch());
 
-    click(play_x, play_y);
-    ASSERT_TRUE(wait_for_output("3. Escape\n\n", 1)) << "no combat menu was printed";
-    e2e::close_input(*game_);
+    click(harness::PLAY_X, harness::PLAY_Y);
+    ASSERT_TRUE(wait_for_output(e2e::MENU_END, 1)) << "no combat menu was printed";
+    harness::close_input(game());
 
     // The round is played to its end, then the fight returns to the menu.
-    ASSERT_TRUE(e2e::wait_until([this] { return cast_lines(transcript(), "Arzkalin") == 1; }));
-    EXPECT_EQ(wait_for_screen(e2e::check_menu), "") << "the menu did not come back";
-    EXPECT_TRUE(e2e::is_running(game_->process));
+    ASSERT_NO_FATAL_FAILURE(wait_for_menu_after("Arzkalin", 1));
+    EXPECT_TRUE(harness::is_running(game().process));
 
-    click(quit_x, quit_y);
-    const std::optional<int> status = e2e::wait_exit(game_->process);
-    ASSERT_TRUE(status.has_value()) << "the game did not end after \"Quit\"";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+    click(harness::QUIT_X, harness::QUIT_Y);
+    EXPECT_TRUE(e2e::ended_with_status_zero(game().process)) << "after \"Quit\"";
 
-    const std::vector<std::string> lines = e2e::game_lines(transcript());
+    const std::vector<std::string> lines = harness::game_lines(transcript());
     const std::vector<Menu_screen> menus = combat_menus(lines);
     ASSERT_EQ(menus.size(), 1u);
     const std::vector<std::string> tail = slice(lines, menus[0].last, lines.size());

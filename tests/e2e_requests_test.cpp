@@ -14,64 +14,46 @@
 
 namespace {
 
-using e2e::play_x;
-using e2e::play_y;
-using e2e::quit_x;
-using e2e::quit_y;
-
-std::size_t turns_of(const std::string& transcript, const std::string& enemy) {
-    return e2e::count_of(transcript, enemy + " casts ") +
-           e2e::count_of(transcript, enemy + " fails ");
-}
-
-// The end of the menu of a player's turn.
-constexpr const char* MENU_END = "3. Escape\n\n";
-
 class E2eRequests : public e2e::Session {
   protected:
     // A close request made while the first turn waits is seen at the next redraw, Arzkalin's,
     // and raylib forgets it at the redraw after that. The fight still goes on to its end, and
     // then the game ends with status 0.
     void close_during_a_fight(const std::function<void()>& request) {
-        click(play_x, play_y);
-        ASSERT_TRUE(wait_for_output(MENU_END, 1)) << "no combat menu was printed";
+        click(harness::PLAY_X, harness::PLAY_Y);
+        ASSERT_TRUE(wait_for_output(e2e::MENU_END, 1)) << "no combat menu was printed";
         request();
-        ASSERT_TRUE(e2e::send(*game_, "1\n"));
+        ASSERT_TRUE(harness::send(game(), "1\n"));
 
         // Round 20: the fight goes on past the redraws, and asks for the next action.
-        ASSERT_TRUE(wait_for_output(MENU_END, 2)) << "the fight did not go on";
-        ASSERT_TRUE(e2e::is_running(game_->process)) << "the fight was cut short";
-        ASSERT_TRUE(e2e::send(*game_, "0\n"));
+        ASSERT_TRUE(wait_for_output(e2e::MENU_END, 2)) << "the fight did not go on";
+        ASSERT_TRUE(harness::is_running(game().process)) << "the fight was cut short";
+        ASSERT_TRUE(harness::send(game(), "0\n"));
 
-        const std::optional<int> status = e2e::wait_exit(game_->process);
-        ASSERT_TRUE(status.has_value()) << "the game did not end after the fight";
-        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+        EXPECT_TRUE(e2e::ended_with_status_zero(game().process)) << "after the fight";
         // All of round 20 was played: the three enemies took their turns after the player left.
         const std::string text = transcript();
-        EXPECT_EQ(turns_of(text, "Emplialin"), 1u);
-        EXPECT_EQ(turns_of(text, "Arzkalin"), 2u);
-        EXPECT_EQ(turns_of(text, "Coindithaï"), 1u);
-        EXPECT_EQ(e2e::count_of(text, MENU_END), 2u);
+        EXPECT_EQ(e2e::turns_of(text, "Emplialin"), 1u);
+        EXPECT_EQ(e2e::turns_of(text, "Arzkalin"), 2u);
+        EXPECT_EQ(e2e::turns_of(text, "Coindithaï"), 1u);
+        EXPECT_EQ(harness::count_of(text, e2e::MENU_END), 2u);
     }
 
     // Ends the input during the first turn of a fight; the fight ends with its round and the
     // menu comes back. Then "Play" again, up to the menu of the second fight.
     void end_input_and_play_again(const std::function<void()>& end_input) {
-        click(play_x, play_y);
-        ASSERT_TRUE(wait_for_output(MENU_END, 1)) << "no combat menu was printed";
+        click(harness::PLAY_X, harness::PLAY_Y);
+        ASSERT_TRUE(wait_for_output(e2e::MENU_END, 1)) << "no combat menu was printed";
         end_input();
-        ASSERT_TRUE(e2e::wait_until([this] { return turns_of(transcript(), "Arzkalin") == 1; }));
-        EXPECT_EQ(wait_for_screen(e2e::check_menu), "") << "the menu did not come back";
-        click(play_x, play_y);
-        ASSERT_TRUE(wait_for_output(MENU_END, 2)) << "no second fight";
+        ASSERT_NO_FATAL_FAILURE(wait_for_menu_after("Arzkalin", 1));
+        click(harness::PLAY_X, harness::PLAY_Y);
+        ASSERT_TRUE(wait_for_output(e2e::MENU_END, 2)) << "no second fight";
     }
 };
 
 TEST_F(E2eRequests, TheWindowManagersCloseDuringAFightEndsTheGameOnceTheFightIsOver) {
     ASSERT_NO_FATAL_FAILURE(launch());
-    close_during_a_fight([this] {
-        EXPECT_TRUE(e2e::send_close_request(x_.display, window_)) << "no close request was sent";
-    });
+    close_during_a_fight([this] { EXPECT_EQ(harness::send_close_request(session_), ""); });
 }
 
 TEST_F(E2eRequests, EscapeDuringAFightEndsTheGameOnceTheFightIsOver) {
@@ -80,49 +62,45 @@ TEST_F(E2eRequests, EscapeDuringAFightEndsTheGameOnceTheFightIsOver) {
 }
 
 TEST_F(E2eRequests, CtrlDOnATerminalEndsThatFightAndTheNextOneReadsTheTerminalAgain) {
-    ASSERT_NO_FATAL_FAILURE(launch(e2e::Input::terminal));
+    ASSERT_NO_FATAL_FAILURE(launch(harness::Input::TERMINAL));
     ASSERT_NO_FATAL_FAILURE(
-        end_input_and_play_again([this] { ASSERT_TRUE(e2e::send(*game_, "\x04")); }));
+        end_input_and_play_again([this] { ASSERT_TRUE(harness::send(game(), "\x04")); }));
 
     // The second fight shows its screen and waits for the player.
-    EXPECT_EQ(wait_for_screen(e2e::check_combat_screen), "");
+    EXPECT_EQ(wait_for_screen(harness::check_combat_screen), "");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_EQ(turns_of(transcript(), "Arzkalin"), 1u) << "the second fight did not wait";
-    ASSERT_TRUE(e2e::send(*game_, "0\n"));
-    ASSERT_TRUE(e2e::wait_until([this] { return turns_of(transcript(), "Arzkalin") == 2; }));
-    EXPECT_EQ(wait_for_screen(e2e::check_menu), "") << "the menu did not come back";
+    EXPECT_EQ(e2e::turns_of(transcript(), "Arzkalin"), 1u) << "the second fight did not wait";
+    ASSERT_TRUE(harness::send(game(), "0\n"));
+    ASSERT_NO_FATAL_FAILURE(wait_for_menu_after("Arzkalin", 2));
 
-    click(quit_x, quit_y);
-    const std::optional<int> status = e2e::wait_exit(game_->process);
-    ASSERT_TRUE(status.has_value()) << "the game did not end after \"Quit\"";
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "wait status " << *status;
+    click(harness::QUIT_X, harness::QUIT_Y);
+    EXPECT_TRUE(e2e::ended_with_status_zero(game().process)) << "after \"Quit\"";
 }
 
 TEST_F(E2eRequests, AClosedPipeStaysClosedAndEveryLaterFightEndsAtOnce) {
     ASSERT_NO_FATAL_FAILURE(launch());
-    ASSERT_NO_FATAL_FAILURE(end_input_and_play_again([this] { e2e::close_input(*game_); }));
+    ASSERT_NO_FATAL_FAILURE(end_input_and_play_again([this] { harness::close_input(game()); }));
 
     // The second fight reads nothing: its first round ends it.
-    ASSERT_TRUE(e2e::wait_until([this] { return turns_of(transcript(), "Arzkalin") == 2; }));
-    EXPECT_EQ(wait_for_screen(e2e::check_menu), "") << "the menu did not come back";
-    EXPECT_EQ(e2e::count_of(transcript(), MENU_END), 2u);
-    EXPECT_TRUE(e2e::is_running(game_->process));
+    ASSERT_NO_FATAL_FAILURE(wait_for_menu_after("Arzkalin", 2));
+    EXPECT_EQ(harness::count_of(transcript(), e2e::MENU_END), 2u);
+    EXPECT_TRUE(harness::is_running(game().process));
 }
 
 TEST_F(E2eRequests, ATokenOfMegabytesIsNotANumberAndCostsNoMemory) {
     ASSERT_NO_FATAL_FAILURE(launch());
-    click(play_x, play_y);
-    ASSERT_TRUE(wait_for_output(MENU_END, 1)) << "no combat menu was printed";
-    ASSERT_TRUE(e2e::send(*game_, "1\n"));
-    ASSERT_TRUE(wait_for_output(MENU_END, 2)) << "no second player turn";
-    const std::optional<long> normal = e2e::peak_memory_kib(game_->process);
+    click(harness::PLAY_X, harness::PLAY_Y);
+    ASSERT_TRUE(wait_for_output(e2e::MENU_END, 1)) << "no combat menu was printed";
+    ASSERT_TRUE(harness::send(game(), "1\n"));
+    ASSERT_TRUE(wait_for_output(e2e::MENU_END, 2)) << "no second player turn";
+    const std::optional<long> normal = harness::peak_memory_kib(game().process);
 
     // 16 MiB of digits, then the end of the line. Stored whole, the token alone would raise the
     // peak by 16 MiB at least.
     constexpr std::size_t TOKEN_SIZE = 16u << 20;
-    ASSERT_TRUE(e2e::send(*game_, std::string(TOKEN_SIZE, '7') + "\n"));
+    ASSERT_TRUE(harness::send(game(), std::string(TOKEN_SIZE, '7') + "\n"));
     ASSERT_TRUE(wait_for_output("Type a number\n")) << "the token was not refused";
-    const std::optional<long> after = e2e::peak_memory_kib(game_->process);
+    const std::optional<long> after = harness::peak_memory_kib(game().process);
     ASSERT_TRUE(normal && after) << "the game's peak memory could not be read";
     std::cout << "peak resident memory: " << *normal << " KiB in a normal fight, " << *after
               << " KiB after a " << (TOKEN_SIZE >> 20) << " MiB token (+" << *after - *normal
@@ -130,9 +108,8 @@ TEST_F(E2eRequests, ATokenOfMegabytesIsNotANumberAndCostsNoMemory) {
     EXPECT_LT(*after - *normal, 8 * 1024);
 
     // The fight still answers.
-    ASSERT_TRUE(e2e::send(*game_, "0\n"));
-    ASSERT_TRUE(e2e::wait_until([this] { return turns_of(transcript(), "Coindithaï") == 1; }));
-    EXPECT_EQ(wait_for_screen(e2e::check_menu), "") << "the menu did not come back";
+    ASSERT_TRUE(harness::send(game(), "0\n"));
+    ASSERT_NO_FATAL_FAILURE(wait_for_menu_after("Coindithaï", 1));
 }
 
 } // namespace

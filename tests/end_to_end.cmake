@@ -1,17 +1,12 @@
-# End-to-end tests: the built game under an X server of each test's own, driven with xdotool
-# and watched through imagemagick's screenshots (Xvfb, xdotool and imagemagick are test tools).
+# End-to-end tests: the built game under an X server of each test's own, driven through the X
+# harness (harness.h).
 add_executable(kestoval_e2e_tests
   e2e_main.cpp
-  e2e_support.cpp
   e2e_menu_test.cpp
   e2e_fight_test.cpp
   e2e_requests_test.cpp
-  e2e_xlib.cpp
 )
-# Xlib sends the window manager's close message (libx11-dev is a build package already).
-find_package(X11 REQUIRED)
-target_link_libraries(kestoval_e2e_tests PRIVATE kestoval kestoval_warnings GTest::gtest X11::X11)
-target_include_directories(kestoval_e2e_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(kestoval_e2e_tests PRIVATE kestoval_harness kestoval_warnings GTest::gtest)
 target_compile_definitions(kestoval_e2e_tests PRIVATE
   KESTOVAL_GAME_PATH="$<TARGET_FILE:kestoval_game>")
 add_dependencies(kestoval_e2e_tests kestoval_game)

@@ -9,6 +9,7 @@
 
 #include "harness.h"
 
+#include <csignal>
 #include <functional>
 #include <iostream>
 #include <optional>
@@ -93,8 +94,10 @@ int main(int argc, char** argv) {
         std::cerr << "usage: kestoval_screenshots GAME MENU.png FIGHT.png\n";
         return 2;
     }
-    // Loading and writing the pictures would log every file.
+    // Loading the pictures would log every file.
     SetTraceLogLevel(LOG_WARNING);
+    // Writing to the input of a game that has already ended must fail, not end the driver.
+    std::signal(SIGPIPE, SIG_IGN);
     harness::Session session;
     std::string failed = harness::open_session(session);
     if (failed.empty()) {

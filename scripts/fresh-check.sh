@@ -1,0 +1,227 @@
+#!/usr/bin/env bash
+# Proves the README's set-up on machines where nothing was installed before: for each Debian
+# suite, a new minimal root (scripts/fresh-root.sh) gets a clean clone of this repository, runs
+# the README's test command, then the README's play command under an X server of this script's
+# own, checks that the menu shows and that a click on "Quit" ends the game with status 0.
+#
+# Usage (as root):
+#   scripts/fresh-check.sh [SUITE...]      default: bookworm trixie sid
+#
+# On sid, libraylib-dev is installed first, and the check fails if raylib is built anyway.
+# The clone is of the commit checked out here (HEAD), not of uncommitted changes.
+# Prints one line per suite, e.g.
+#   bookworm: passed, set-up 95 s (second run 1 s), tests 120 s
+# where the set-up is the README's test command up to the configuration of the build (the apt
+# installs and the raylib build), the second run a second scripts/deps.sh --test, and the tests
+# the rest of it. Exit status 0 when every suite passed.
+#
+# Environment:
+#   KESTOVAL_FRESH_KEEP=1       keep the root (and its logs) of a suite that failed
+#   KESTOVAL_FRESH_PARALLEL=1   check the suites side by side (default: one after the other)
+#   KESTOVAL_FRESH_DIR          where roots and logs go (default: a new folder under /var/tmp)
+#   XDG_CACHE_HOME              where the roots' tarballs are cached (see fresh-root.sh)
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+repo=$(cd "$here/.." && pwd)
+readonly here repo
+readonly CLONE=/root/combat-kestoval
+
+log() { printf 'fresh-check.sh: %s\n' "$*" >&2; }
+die() {
+  log "error: $*"
+  exit 1
+}
+
+[ "$(id -u)" -eq 0 ] || die "run it as root: it makes and enters new roots"
+suites=("$@")
+[ "${#suites[@]}" -gt 0 ] || suites=(bookworm trixie sid)
+
+# The X server, the clicks and the screenshots run outside the roots.
+host_tools() {
+  local -a missing=()
+  command -v Xvfb >/dev/null 2>&1 || missing+=(xvfb)
+  command -v xdotool >/dev/null 2>&1 || missing+=(xdotool)
+  command -v import >/dev/null 2>&1 || missing+=(imagemagick)
+  [ "${#missing[@]}" -eq 0 ] && return 0
+  log "installing ${missing[*]}"
+  { DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" ||
+    { DEBIAN_FRONTEND=noninteractive apt-get update -q &&
+      DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"; }; } \
+    >&2 || die "cannot install ${missing[*]}"
+}
+
+# Starts an Xvfb on a free display; sets XVFB_PID and XVFB_DISPLAY.
+start_xvfb() { # start_xvfb LOG
+  local fifo
+  fifo=$(mktemp -u "$work/xvfb.XXXXXX")
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" >"$1" 2>&1 &
+  XVFB_PID=$!
+  local n=""
+  read -r -t 30 n <"$fifo" || true
+  rm -f "$fifo"
+  [ -n "$n" ] || return 1
+  XVFB_DISPLAY=:$n
+}
+
+now() { date +%s.%N; }
+seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.0f", b - a }'; }
+
+# Runs the README's play command in the root and checks the menu and "Quit".
+check_play() { # check_play ROOT LOGDIR
+  local root=$1 logs=$2 game window="" i pixel status
+  start_xvfb "$logs/xvfb.log" || {
+    log "no X server"
+    return 1
+  }
+  DISPLAY=$XVFB_DISPLAY "$here/fresh-root.sh" run "$root" sh -c "cd $CLONE && exec scripts/play.sh" \
+    </dev/null >"$logs/play.log" 2>&1 &
+  game=$!
+  # The first play builds the game: wait for its window as long as a build takes.
+  for ((i = 0; i < 600; i++)); do
+    window=$(DISPLAY=$XVFB_DISPLAY xdotool search --name '^Combat Kestoval$' 2>/dev/null | head -n1) || true
+    [ -n "$window" ] && break
+    kill -0 "$game" 2>/dev/null || break
+    sleep 0.5
+  done
+  local ok=0
+  if [ -z "$window" ]; then
+    log "the game's window never showed (see $logs/play.log)"
+  else
+    sleep 1 # a few frames drawn
+    DISPLAY=$XVFB_DISPLAY import -window "$window" "$logs/menu.png" 2>>"$logs/play.log" || true
+    pixel=$(convert "$logs/menu.png" -crop 1x1+600+300 +repage -depth 8 txt:- 2>/dev/null |
+      sed -n 's/.*(\([0-9]*,[0-9]*,[0-9]*\).*/\1/p' | head -n1) || true
+    if [ "$pixel" = "0,121,241" ]; then
+      ok=1
+    else
+      log "the menu does not show: pixel 600,300 is (${pixel:-none}), not the blue (0,121,241) of \"Play\""
+    fi
+    # A real click on "Quit", held longer than a frame.
+    DISPLAY=$XVFB_DISPLAY xdotool mousemove --window "$window" 600 420 mousedown 1 2>/dev/null || true
+    sleep 0.1
+    DISPLAY=$XVFB_DISPLAY xdotool mouseup 1 2>/dev/null || true
+  fi
+  for ((i = 0; i < 100; i++)); do
+    kill -0 "$game" 2>/dev/null || break
+    sleep 0.1
+  done
+  if kill -0 "$game" 2>/dev/null; then
+    log "the game did not end after the click on \"Quit\""
+    kill "$game" 2>/dev/null || true
+    ok=0
+  fi
+  status=0
+  wait "$game" || status=$?
+  if [ "$status" -ne 0 ]; then
+    log "the game ended with status $status, not 0 (see $logs/play.log)"
+    ok=0
+  fi
+  kill "$XVFB_PID" 2>/dev/null || true
+  wait "$XVFB_PID" 2>/dev/null || true
+  [ "$ok" -eq 1 ]
+}
+
+# The steps of one suite; on failure says why in WHY. Sets SETUP, SECOND and TESTS (seconds).
+run_suite() { # run_suite SUITE ROOT LOGDIR
+  local suite=$1 root=$2 logs=$3
+  "$here/fresh-root.sh" create "$suite" "$root" 2>"$logs/create.log" || {
+    WHY="no root"
+    return 1
+  }
+  { git clone -q --no-hardlinks "$repo" "$root$CLONE" && git -C "$root$CLONE" remote remove origin; } \
+    2>"$logs/clone.log" || {
+    WHY="no clone"
+    return 1
+  }
+  if [ "$suite" = sid ]; then
+    "$here/fresh-root.sh" run "$root" sh -c \
+      'apt-get update -q && DEBIAN_FRONTEND=noninteractive apt-get install -y -q libraylib-dev' \
+      >"$logs/libraylib.log" 2>&1 || {
+      WHY="libraylib-dev not installed"
+      return 1
+    }
+  fi
+
+  # The README's test command, each line timestamped: the set-up ends where the configuration
+  # of the build begins (cmake's first "-- " line).
+  start_xvfb "$logs/xvfb-tests.log" || {
+    WHY="no X server"
+    return 1
+  }
+  local t0 t1 t2 rc=0
+  t0=$(now)
+  DISPLAY=$XVFB_DISPLAY "$here/fresh-root.sh" run "$root" sh -c "cd $CLONE && scripts/test.sh" \
+    </dev/null 2>&1 | while IFS= read -r line; do printf '%s %s\n' "$(now)" "$line"; done \
+    >"$logs/test.log" || rc=$?
+  t2=$(now)
+  kill "$XVFB_PID" 2>/dev/null || true
+  wait "$XVFB_PID" 2>/dev/null || true
+  t1=$(awk '$2 == "--" { print $1; exit }' "$logs/test.log")
+  [ -n "$t1" ] || t1=$t2
+  SETUP=$(seconds "$t0" "$t1")
+  TESTS=$(seconds "$t1" "$t2")
+  [ "$rc" -eq 0 ] || {
+    WHY="the tests failed"
+    return 1
+  }
+
+  t0=$(now)
+  "$here/fresh-root.sh" run "$root" sh -c "cd $CLONE && scripts/deps.sh --test" \
+    </dev/null >"$logs/deps-second.log" 2>&1 || {
+    WHY="the second set-up failed"
+    return 1
+  }
+  SECOND=$(seconds "$t0" "$(now)")
+
+  if [ "$suite" = sid ] && { compgen -G "$root/root/.cache/kestoval/deps/raylib-*" >/dev/null ||
+    ! grep -q 'raylib: the installed raylib' "$logs/test.log"; }; then
+    WHY="raylib was built from source although libraylib-dev is installed"
+    return 1
+  fi
+  check_play "$root" "$logs" || {
+    WHY="the play command failed"
+    return 1
+  }
+}
+
+# Checks one suite and writes its line to its log folder's result file.
+check_suite() { # check_suite SUITE
+  local suite=$1 root=$work/$1 logs=$work/$1.logs result=failed
+  mkdir -p "$logs"
+  WHY="" SETUP="-" SECOND="-" TESTS="-"
+  if run_suite "$suite" "$root" "$logs"; then result=passed; fi
+  local line="$suite: $result, set-up $SETUP s (second run $SECOND s), tests $TESTS s"
+  [ "$result" = passed ] || line+=" ($WHY; logs in $logs)"
+  printf '%s\n' "$line" >"$logs/result"
+  if [ "$result" = passed ] || [ "${KESTOVAL_FRESH_KEEP:-0}" != 1 ]; then
+    if [ -e "$root" ]; then "$here/fresh-root.sh" remove "$root" || true; fi
+  fi
+  if [ "$result" = passed ]; then rm -rf "$logs"/*.log "$logs"/*.png; fi
+}
+
+host_tools
+work=${KESTOVAL_FRESH_DIR:-$(mktemp -d /var/tmp/kestoval-fresh.XXXXXX)}
+mkdir -p "$work"
+log "checking ${suites[*]} in $work"
+
+pids=()
+for suite in "${suites[@]}"; do
+  if [ "${KESTOVAL_FRESH_PARALLEL:-0}" = 1 ]; then
+    check_suite "$suite" &
+    pids+=($!)
+  else
+    check_suite "$suite"
+    cat "$work/$suite.logs/result"
+  fi
+done
+if [ "${#pids[@]}" -gt 0 ]; then
+  wait "${pids[@]}" || true
+  for suite in "${suites[@]}"; do cat "$work/$suite.logs/result" 2>/dev/null || echo "$suite: failed"; done
+fi
+status=0
+for suite in "${suites[@]}"; do
+  grep -qs ': passed,' "$work/$suite.logs/result" || status=1
+done
+if [ "$status" -eq 0 ] && [ -z "${KESTOVAL_FRESH_DIR:-}" ]; then rm -rf "$work"; fi
+exit "$status"

@@ -90,12 +90,18 @@ check_play() { # check_play ROOT LOGDIR
   else
     sleep 1 # a few frames drawn
     DISPLAY=$XVFB_DISPLAY import -window "$window" "$logs/menu.png" 2>>"$logs/play.log" || true
-    pixel=$(convert "$logs/menu.png" -crop 1x1+600+300 +repage -depth 8 txt:- 2>/dev/null |
-      sed -n 's/.*(\([0-9]*,[0-9]*,[0-9]*\).*/\1/p' | head -n1) || true
-    if [ "$pixel" = "0,121,241" ]; then
+    # "Play" is written across its centre (600,300): its blue is looked at beside the word, on
+    # the centre's line and on the centre's column.
+    local at bad=""
+    for at in 540,300 600,270; do
+      pixel=$(convert "$logs/menu.png" -crop "1x1+${at%,*}+${at#*,}" +repage -depth 8 txt:- \
+        2>/dev/null | sed -n 's/.*(\([0-9]*,[0-9]*,[0-9]*\).*/\1/p' | head -n1) || true
+      [ "$pixel" = "0,121,241" ] || bad+=" pixel $at is (${pixel:-none})"
+    done
+    if [ -z "$bad" ]; then
       ok=1
     else
-      log "the menu does not show: pixel 600,300 is (${pixel:-none}), not the blue (0,121,241) of \"Play\""
+      log "the menu does not show the blue (0,121,241) of \"Play\":$bad"
     fi
     # A real click on "Quit", held longer than a frame.
     DISPLAY=$XVFB_DISPLAY xdotool mousemove --window "$window" 600 420 mousedown 1 2>/dev/null || true

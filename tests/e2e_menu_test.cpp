@@ -101,8 +101,15 @@ TEST(E2eStart, WithoutADisplayItSaysSoAndExitsWithStatusOne) {
     ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
     EXPECT_EQ(WEXITSTATUS(*status), 1);
     const std::vector<std::string> lines = lines_of(errors);
-    ASSERT_EQ(lines.size(), 1u) << errors;
-    EXPECT_NE(lines[0].find("cannot open a window"), std::string::npos) << lines[0];
+    // The game's own word is the last line. A GLFW built with Wayland as well may first say why
+    // Wayland is not there (libwayland's "error: XDG_RUNTIME_DIR ..."); raylib's log stays quiet.
+    ASSERT_FALSE(lines.empty()) << errors;
+    EXPECT_NE(lines.back().find("cannot open a window"), std::string::npos) << errors;
+    for (const std::string& line : lines) {
+        for (const char* level : {"INFO:", "WARNING:", "ERROR:", "DEBUG:", "FATAL:"}) {
+            EXPECT_FALSE(line.starts_with(level)) << "raylib's log: " << line;
+        }
+    }
 }
 
 } // namespace

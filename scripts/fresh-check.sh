@@ -65,7 +65,7 @@ start_xvfb() { # start_xvfb LOG
 }
 
 now() { date +%s.%N; }
-seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.0f", b - a }'; }
+seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", b - a }'; }
 
 # Runs the README's play command in the root and checks the menu and "Quit".
 check_play() { # check_play ROOT LOGDIR

@@ -17,7 +17,8 @@
 #
 # Environment:
 #   KESTOVAL_FRESH_KEEP=1       keep the root (and its logs) of a suite that failed
-#   KESTOVAL_FRESH_PARALLEL=1   check the suites side by side (default: one after the other)
+#   KESTOVAL_FRESH_PARALLEL=0   check the suites one after the other (default: side by side,
+#                               which is shorter even on 2 cores: the downloads overlap the builds)
 #   KESTOVAL_FRESH_DIR          where roots and logs go (default: a new folder under /var/tmp)
 #   XDG_CACHE_HOME              where the roots' tarballs are cached (see fresh-root.sh)
 set -euo pipefail
@@ -213,7 +214,7 @@ log "checking ${suites[*]} in $work"
 
 pids=()
 for suite in "${suites[@]}"; do
-  if [ "${KESTOVAL_FRESH_PARALLEL:-0}" = 1 ]; then
+  if [ "${KESTOVAL_FRESH_PARALLEL:-1}" = 1 ]; then
     check_suite "$suite" &
     pids+=($!)
   else

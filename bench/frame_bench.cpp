@@ -4,16 +4,15 @@
 // the panels), and the ratio of the two is printed.
 //
 // Frames are not throttled: no target frame rate is set, and Xvfb has no vertical sync. The
-// processor time is the whole process's, the software renderer's threads included. Both kinds
-// of frame are measured in many short repetitions, interleaved at random, and the medians are
-// compared, so that a slow spell of the machine weighs on both alike.
+// processor time is the whole process's, the software renderer's threads included. The two kinds
+// of frame are measured in pairs of short blocks, back to back, and the ratio printed is the
+// median of the pairs' ratios, so that a slow spell of the machine weighs on both alike.
 
 #include "combat_interface.h"
 #include "figures.h"
 #include "support.h"
 #include "ui_elements.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -28,8 +27,8 @@
 namespace {
 
 const std::vector<float> screen = {1200.0f, 600.0f};
-constexpr benchmark::IterationCount FRAMES_PER_REPETITION = 200;
-constexpr int REPETITIONS = 25;
+constexpr int FRAMES_PER_BLOCK = 100;
+constexpr int PAIRS = 40;
 
 Fight fresh_fight() {
     return fight_between(default_mage(), roster(), screen);
@@ -95,57 +94,70 @@ void draw_pieces(const std::vector<Piece>& pieces, const Font& font) {
     EndDrawing();
 }
 
-// Seconds per frame of every repetition of one kind of frame.
-struct Figures {
-    std::vector<double> wall;
-    std::vector<double> cpu;
-};
-Figures direct_figures;
-Figures combat_figures;
-
 double process_cpu_seconds() {
     timespec ts{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
     return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
+// Wall-clock and processor seconds per frame of one block of frames.
+struct Block {
+    double wall = 0.0;
+    double cpu = 0.0;
+};
+
 template <typename Draw>
-void run_frames(benchmark::State& state, Figures& figures, Draw draw) {
-    draw(); // the renderer's first-use work stays out of the figures
+Block time_block(Draw draw) {
     const auto start = std::chrono::steady_clock::now();
     const double cpu_start = process_cpu_seconds();
-    for (auto _ : state) {
+    for (int i = 0; i < FRAMES_PER_BLOCK; ++i) {
         draw();
     }
     const double cpu = process_cpu_seconds() - cpu_start;
     const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
-    const auto n = static_cast<double>(state.iterations());
-    figures.wall.push_back(wall.count() / n);
-    figures.cpu.push_back(cpu / n);
+    return {wall.count() / FRAMES_PER_BLOCK, cpu / FRAMES_PER_BLOCK};
 }
 
-void direct_frame(benchmark::State& state) {
-    const Fight fight = fresh_fight();
+// A block of each kind of frame, measured back to back.
+struct Pair {
+    Block direct;
+    Block combat;
+};
+std::vector<Pair> pairs;
+
+// One repetition: a block of direct frames and a block of combat-screen frames, back to back,
+// the direct one first in every other repetition, so that a slow spell of the machine weighs on
+// both alike.
+void frame_pair(benchmark::State& state) {
+    Fight fight = fresh_fight();
     const std::vector<Piece> pieces = pieces_of(fight);
     const Font font = GetFontDefault();
-    run_frames(state, direct_figures, [&] { draw_pieces(pieces, font); });
+    const auto direct = [&] { draw_pieces(pieces, font); };
+    const auto combat = [&] { draw_fight(fight); };
+    // The renderer's first-use work stays out of the figures.
+    direct();
+    combat();
+    for (auto _ : state) {
+        Pair pair;
+        if (pairs.size() % 2 == 0) {
+            pair.direct = time_block(direct);
+            pair.combat = time_block(combat);
+        } else {
+            pair.combat = time_block(combat);
+            pair.direct = time_block(direct);
+        }
+        pairs.push_back(pair);
+        state.counters["cpu_ratio"] = pair.combat.cpu / pair.direct.cpu;
+    }
 }
 
-void combat_frame(benchmark::State& state) {
-    Fight fight = fresh_fight();
-    run_frames(state, combat_figures, [&] { draw_fight(fight); });
-}
-
-// Repetitions of a fixed number of frames, so that every repetition gives one figure.
-void register_frames(const char* name, void (*frames)(benchmark::State&)) {
-    benchmark::RegisterBenchmark(name, frames)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(FRAMES_PER_REPETITION)
-        ->Repetitions(REPETITIONS)
-        ->MeasureProcessCPUTime()
-        ->UseRealTime()
-        ->ReportAggregatesOnly(true);
-}
+BENCHMARK(frame_pair)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(PAIRS)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->ReportAggregatesOnly(true);
 
 // Whether the two ways draw the same pixels; the ratio means nothing otherwise.
 bool same_pictures() {
@@ -163,34 +175,27 @@ bool same_pictures() {
     return same;
 }
 
-void print_ratio(const char* what, const std::vector<double>& direct,
-                 const std::vector<double>& combat) {
-    if (direct.empty() || combat.empty()) {
-        return;
+// The medians of the blocks of each kind, and the median of the pairs' ratios.
+void print_figures(const char* what, double Block::*figure) {
+    std::vector<double> direct;
+    std::vector<double> combat;
+    std::vector<double> ratios;
+    for (const Pair& pair : pairs) {
+        direct.push_back(pair.direct.*figure);
+        combat.push_back(pair.combat.*figure);
+        ratios.push_back(pair.combat.*figure / pair.direct.*figure);
     }
-    const double d = median_of(direct);
-    const double c = median_of(combat);
-    std::printf("per frame, %s (median of %zu): direct %.4f ms, combat screen %.4f ms, "
-                "ratio %.3f\n",
-                what, combat.size(), d * 1000.0, c * 1000.0, c / d);
+    std::printf("per frame, %s: direct %.4f ms, combat screen %.4f ms; ratio %.3f\n", what,
+                median_of(direct) * 1000.0, median_of(combat) * 1000.0, median_of(ratios));
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    // The two kinds of frame take turns at random unless the command line says otherwise.
-    std::string interleave = "--benchmark_enable_random_interleaving=true";
-    std::vector<char*> args = {argv[0], interleave.data()};
-    for (int i = 1; i < argc; ++i) {
-        args.push_back(argv[i]);
-    }
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data())) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    register_frames("direct_frame", direct_frame);
-    register_frames("combat_frame", combat_frame);
     SetTraceLogLevel(LOG_WARNING);
     InitWindow(1200, 600, "Combat Kestoval");
     if (!IsWindowReady()) {
@@ -203,8 +208,14 @@ int main(int argc, char** argv) {
     CloseWindow();
     std::printf("pictures: the direct one %s the combat screen's\n",
                 same ? "is pixel for pixel" : "DIFFERS from");
-    print_ratio("wall clock", direct_figures.wall, combat_figures.wall);
-    print_ratio("processor", direct_figures.cpu, combat_figures.cpu);
+    if (pairs.empty()) {
+        return 0;
+    }
+    std::printf("%zu pairs of blocks of %d frames (medians; the ratio is combat screen / direct, "
+                "the median of the pairs' ratios)\n",
+                pairs.size(), FRAMES_PER_BLOCK);
+    print_figures("wall clock", &Block::wall);
+    print_figures("processor", &Block::cpu);
     std::printf("goal: a processor ratio of 1.05 or less\n");
     return 0;
 }

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 #include <thread>
 

@@ -2,9 +2,10 @@
 // every list, words that are not numbers, and an end of input at any point. Every fight must
 // return, and before every turn (and once more at the end) the fight must be in a sane state.
 //
-// The streams come from a master seed, printed at the start; KESTOVAL_SOAK_SEED=<seed> replays
-// the same streams (the game's own draws cannot be replayed). A failing fight prints its own seed
-// and its whole input, which can be typed by hand into the game.
+// Every shard's streams come from a master seed of its own, printed at its start;
+// KESTOVAL_SOAK_SEED=<seed> gives every shard that seed, so that one shard's streams can be
+// replayed (the game's own draws cannot be). A failing fight prints its own seed and its whole
+// input, which can be typed by hand into the game.
 
 #include "combat.h"
 #include "combat_interface.h"
@@ -29,7 +30,10 @@
 
 namespace {
 
+// The fights are shared out among shards, each a test of its own, so that ctest runs them side
+// by side.
 constexpr int FIGHT_COUNT = 2000;
+constexpr int SHARDS = 4;
 // Far more turns than any stream can feed: past it the fight is ended by force and reported.
 constexpr int TURN_LIMIT = 20000;
 
@@ -228,9 +232,12 @@ std::uint32_t master_seed() {
     return device();
 }
 
-TEST(Soak, RandomInputNeverBreaksAFight) {
+class Soak : public ::testing::TestWithParam<int> {};
+
+TEST_P(Soak, RandomInputNeverBreaksAFight) {
+    const int shard = GetParam();
     const std::uint32_t master = master_seed();
-    std::printf("soak: master seed %u\n", master);
+    std::printf("soak shard %d: master seed %u\n", shard, master);
     std::fflush(stdout);
     std::mt19937 seeds(master);
 
@@ -244,7 +251,7 @@ TEST(Soak, RandomInputNeverBreaksAFight) {
 
     const auto start = std::chrono::steady_clock::now();
     loop::Frame_hook hook(watch_turn);
-    for (int number = 0; number < FIGHT_COUNT && failures < 3; ++number) {
+    for (int number = 0; number < FIGHT_COUNT / SHARDS && failures < 3; ++number) {
         ++fights;
         // mt19937 draws 32-bit words, held in a wider type.
         const auto seed = static_cast<std::uint32_t>(seeds());
@@ -288,10 +295,12 @@ TEST(Soak, RandomInputNeverBreaksAFight) {
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
-    std::printf("soak: %d fights, %ld turns, %ld inputs in %.1f s (%d with an enemy removed, %d "
-                "ending with the player dead)\n",
-                fights, turns, inputs, elapsed.count(), removals, deaths);
+    std::printf("soak shard %d: %d fights, %ld turns, %ld inputs in %.1f s (%d with an enemy "
+                "removed, %d ending with the player dead)\n",
+                shard, fights, turns, inputs, elapsed.count(), removals, deaths);
     EXPECT_EQ(failures, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Shard, Soak, ::testing::Range(0, SHARDS));
 
 } // namespace

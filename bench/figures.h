@@ -1,7 +1,6 @@
-#pragma once
-
 // The statistics the benchmarks print: mean, standard deviation and median of a list of
 // figures (never empty).
+#pragma once
 
 #include <algorithm>
 #include <cmath>

@@ -26,7 +26,8 @@
 
 namespace {
 
-const std::vector<float> screen = {1200.0f, 600.0f};
+// The window's size under the name the game gives it.
+const std::vector<float> screen = {1200.0f, 600.0f}; // NOLINT(readability-identifier-naming)
 constexpr int FRAMES_PER_BLOCK = 100;
 constexpr int PAIRS = 40;
 

@@ -1,6 +1,6 @@
 # Checks of the sources that build nothing, each a ctest test: formatting (clang-format, label
-# format), static analysis (clang-tidy with the repository's .clang-tidy, label tidy, one test
-# per source file) and the shell scripts (shellcheck, label shellcheck); all carry the label
+# format), static analysis (clang-tidy with the repository's .clang-tidy files, label tidy, one
+# test per source file) and the shell scripts (shellcheck, label shellcheck); all carry the label
 # checks. With CI set in the environment every tool must be there, so that no check can drop out
 # unseen; elsewhere a missing tool leaves its check out, with a message.
 include_guard(GLOBAL)
@@ -39,17 +39,24 @@ if(CLANG_FORMAT)
   set_tests_properties(format PROPERTIES LABELS "checks;format")
 endif()
 
-# clang-tidy reads the compile commands of this build; the GCC-only warning flags in them mean
-# nothing to it.
+# clang-tidy reads the compile commands of this build, so it sees the files this build compiles:
+# the game, the tests and, when they are built, the benchmarks. tests/ and bench/ have their own
+# .clang-tidy beside them. The GCC-only warning flags of the commands mean nothing to clang-tidy.
 _kestoval_check_tool(CLANG_TIDY clang-tidy)
 if(CLANG_TIDY)
-  file(GLOB _kestoval_tidy_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.cpp)
-  foreach(file IN LISTS _kestoval_tidy_files)
-    get_filename_component(name ${file} NAME_WE)
-    add_test(NAME tidy_${name}
-      COMMAND ${CLANG_TIDY} -p ${PROJECT_BINARY_DIR} --quiet
-        --extra-arg=-Wno-unknown-warning-option ${file})
-    set_tests_properties(tidy_${name} PROPERTIES LABELS "checks;tidy")
+  set(_kestoval_tidy_dirs src tests)
+  if(KESTOVAL_BENCHMARKS)
+    list(APPEND _kestoval_tidy_dirs bench)
+  endif()
+  foreach(dir IN LISTS _kestoval_tidy_dirs)
+    file(GLOB files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
+    foreach(file IN LISTS files)
+      get_filename_component(name ${file} NAME)
+      add_test(NAME tidy:${dir}/${name}
+        COMMAND ${CLANG_TIDY} -p ${PROJECT_BINARY_DIR} --quiet
+          --extra-arg=-Wno-unknown-warning-option ${file})
+      set_tests_properties(tidy:${dir}/${name} PROPERTIES LABELS "checks;tidy")
+    endforeach()
   endforeach()
 endif()
 

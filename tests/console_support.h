@@ -1,8 +1,7 @@
-#pragma once
-
 // The console of the tests: a scripted standard input and a captured standard output, as an
 // object of one scope or as the fixture of a test, and the status blocks and listings as the
 // player reads them.
+#pragma once
 
 #include "combat.h"
 #include "ennemy.h"

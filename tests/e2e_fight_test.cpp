@@ -64,7 +64,7 @@ std::vector<Menu_screen> combat_menus(const std::vector<std::string>& lines) {
     std::vector<Menu_screen> menus;
     const auto line = [&lines](std::size_t i) { return i < lines.size() ? lines[i] : ""; };
     for (std::size_t i = 1; i < lines.size(); ++i) {
-        if (lines[i] != "Tobrik le dieu" || lines[i - 1] != "") {
+        if (lines[i] != "Tobrik le dieu" || !lines[i - 1].empty()) {
             continue;
         }
         Menu_screen menu;

@@ -1,8 +1,7 @@
-#pragma once
-
 // The end-to-end tests' fixture on the X harness: every test gets a session of its own (a
 // folder and an X server) and runs the built game in it at most once at a time. A failed test
 // keeps its folder and shows the game's last lines.
+#pragma once
 
 #include "harness.h"
 

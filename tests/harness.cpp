@@ -6,6 +6,7 @@
 #include "support.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <fstream>
 #include <sstream>
@@ -13,9 +14,9 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
+#include <signal.h> // NOLINT(modernize-deprecated-headers): kill, as POSIX has it
 #include <spawn.h>
-#include <stdlib.h>
+#include <stdlib.h> // NOLINT(modernize-deprecated-headers): the pseudo-terminal calls
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -193,8 +194,8 @@ void stop(Process& process) {
 }
 
 std::optional<X_server> start_x_server(const std::filesystem::path& log) {
-    int fds[2];
-    if (pipe2(fds, O_CLOEXEC) != 0) {
+    std::array<int, 2> fds{};
+    if (pipe2(fds.data(), O_CLOEXEC) != 0) {
         return std::nullopt;
     }
     // Above the three standard streams, so that it can be handed on as fd 3.
@@ -228,17 +229,17 @@ std::optional<X_server> start_x_server(const std::filesystem::path& log) {
 std::optional<Game> start_game(const std::filesystem::path& program, const std::string& display,
                                const std::filesystem::path& dir, Input input) {
     // fds[0] becomes the game's standard input, fds[1] is where the harness writes.
-    int fds[2] = {-1, -1};
+    std::array<int, 2> fds = {-1, -1};
     if (input == Input::PIPE) {
-        if (pipe2(fds, O_CLOEXEC) != 0) {
+        if (pipe2(fds.data(), O_CLOEXEC) != 0) {
             return std::nullopt;
         }
     } else {
         fds[1] = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
-        char name[64] = {};
+        std::array<char, 64> name{};
         if (fds[1] < 0 || grantpt(fds[1]) != 0 || unlockpt(fds[1]) != 0 ||
-            ptsname_r(fds[1], name, sizeof name) != 0 ||
-            (fds[0] = open(name, O_RDWR | O_NOCTTY | O_CLOEXEC)) < 0) {
+            ptsname_r(fds[1], name.data(), name.size()) != 0 ||
+            (fds[0] = open(name.data(), O_RDWR | O_NOCTTY | O_CLOEXEC)) < 0) {
             if (fds[1] >= 0) {
                 close(fds[1]);
             }

@@ -1,9 +1,8 @@
-#pragma once
-
 // The one way to drive the built game under X, for the end-to-end tests, the menu benchmark and
 // the README's screenshots: an X server of its own (Xvfb), the game started in it with a pipe on
 // its standard input, clicks and keys sent with xdotool, and the window looked at through
 // imagemagick's screenshots. Nothing here needs GoogleTest: a step that fails says what failed.
+#pragma once
 
 #include <chrono>
 #include <cstddef>

@@ -1,7 +1,6 @@
-#pragma once
-
 // The part of the X harness that speaks Xlib itself. Xlib's names clash with raylib's (Font),
 // so it keeps a file and a header of its own that name neither.
+#pragma once
 
 #include <string>
 

@@ -1,8 +1,7 @@
-#pragma once
-
 // The combat-loop tests and the soak test: a frame counter fed by a link-time wrap of raylib's
 // EndDrawing (loop_frames.cpp), a hook called after every frame, and a scripted console that
 // places the frames among its output lines.
+#pragma once
 
 #include "combat.h"
 #include "console_support.h"

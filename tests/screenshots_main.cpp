@@ -79,7 +79,7 @@ std::string take_pictures(harness::Session& session, const std::string& game,
         [&] { return ended_with_status_zero(session); },
     };
     for (const std::function<std::string()>& step : steps) {
-        const std::string failed = step();
+        std::string failed = step();
         if (!failed.empty()) {
             return failed;
         }

@@ -1,8 +1,7 @@
-#pragma once
-
 // What every test and benchmark builds on: fresh game records, spells and enemies made for a
 // test, the panels of a fight, names and lines of a list, and colours as the player sees them.
 // Nothing here needs GoogleTest, so the benchmarks use it too.
+#pragma once
 
 #include "combat_interface.h"
 #include "directions.h"

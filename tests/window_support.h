@@ -1,7 +1,6 @@
-#pragma once
-
 // The window tests, the combat-loop tests and the soak test: the window's size, comparisons of
 // raylib values and a frame read back from the screen. window_main.cpp opens the window.
+#pragma once
 
 #include "support.h"
 #include "ui_elements.h"

@@ -78,7 +78,11 @@ as_root() {
 APT_UPDATED=0
 apt_update_once() {
   [ "$APT_UPDATED" -eq 1 ] && return 0
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q >&2 || die "apt-get update failed"
+  # apt-get update does not wait for another apt holding the lists: a second try after a pause.
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q >&2 || {
+    sleep 20
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q >&2
+  } || die "apt-get update failed"
   APT_UPDATED=1
 }
 

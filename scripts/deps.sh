@@ -5,7 +5,7 @@
 #   prefix=$(scripts/deps.sh [--test] [--package])
 #   cmake -S . -B build ${prefix:+-DCMAKE_PREFIX_PATH="$prefix"}
 #
-#   --test      also install the test tools: Xvfb, xauth, xdotool, x11-utils, GoogleTest,
+#   --test      also install the test tools: Xvfb, xauth, xdotool, x11-utils, Xlib, GoogleTest,
 #               Google Benchmark, ImageMagick, shellcheck, clang, clang-format, clang-tidy and
 #               the libFuzzer runtime.
 #   --package   also install the packaging tools: lintian, desktop-file-utils, appstream,
@@ -45,7 +45,7 @@ readonly BASE_PKGS=(cmake pkg-config g++ make libgl1 libglx-mesa0 libgl1-mesa-dr
 readonly BUILD_PKGS=(libgl-dev libx11-dev libxcursor-dev libxi-dev libxinerama-dev
   libxrandr-dev libxext-dev dpkg-dev xz-utils)
 # libclang-rt-dev follows the release's default clang (14 on Debian 12, 19 on 13, 21 on sid).
-readonly TEST_PKGS=(xvfb xauth xdotool x11-utils libgtest-dev libbenchmark-dev imagemagick
+readonly TEST_PKGS=(xvfb xauth xdotool x11-utils libx11-dev libgtest-dev libbenchmark-dev imagemagick
   shellcheck clang clang-format clang-tidy libclang-rt-dev)
 readonly PACKAGE_PKGS=(lintian desktop-file-utils appstream librsvg2-bin dpkg-dev file fakeroot)
 

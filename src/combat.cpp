@@ -126,9 +126,7 @@ void attack(Player& player, std::vector<Ennemy>& ennemies) {
 bool escape(const Player& player, const std::vector<Ennemy>& ennemies) {
     float lowest_menace = 1.0f;
     for (const Ennemy& ennemy : ennemies) {
-        if (ennemy.menace < lowest_menace) {
-            lowest_menace = ennemy.menace;
-        }
+        lowest_menace = std::min(lowest_menace, ennemy.menace);
     }
     return random_success(player.escape * lowest_menace);
 }

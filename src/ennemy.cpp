@@ -74,6 +74,7 @@ void create_ennemies(std::vector<Ennemy>& ennemies) {
     };
     for (const Roster_row& row : roster) {
         std::vector<Spell> book;
+        book.reserve(row.spells.size());
         for (std::size_t index : row.spells) {
             book.push_back(catalogue[index]);
         }

@@ -176,8 +176,11 @@ bool same_pictures() {
     return same;
 }
 
+// One figure of a block: its wall-clock or its processor time.
+using Figure = double Block::*;
+
 // The medians of the blocks of each kind, and the median of the pairs' ratios.
-void print_figures(const char* what, double Block::*figure) {
+void print_figures(const char* what, Figure figure) {
     std::vector<double> direct;
     std::vector<double> combat;
     std::vector<double> ratios;

@@ -40,10 +40,16 @@ if(CLANG_FORMAT)
 endif()
 
 # clang-tidy reads the compile commands of this build, so it sees the files this build compiles:
-# the game, the tests and, when they are built, the benchmarks. tests/ and bench/ have their own
-# .clang-tidy beside them. The GCC-only warning flags of the commands mean nothing to clang-tidy.
+# the game, the tests and, when they are built, the benchmarks. tests/ has its own .clang-tidy.
+# The GCC-only warning flags of the commands mean nothing to clang-tidy. A first test keeps one
+# command per file (tidy_database.cmake), so that no file is checked twice.
 _kestoval_check_tool(CLANG_TIDY clang-tidy)
 if(CLANG_TIDY)
+  set(_kestoval_tidy_db ${PROJECT_BINARY_DIR}/tidy)
+  add_test(NAME tidy_database
+    COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_BINARY_DIR}/compile_commands.json
+      -DOUT=${_kestoval_tidy_db} -P ${CMAKE_CURRENT_LIST_DIR}/tidy_database.cmake)
+  set_tests_properties(tidy_database PROPERTIES LABELS "checks;tidy" FIXTURES_SETUP tidy_database)
   set(_kestoval_tidy_dirs src tests)
   if(KESTOVAL_BENCHMARKS)
     list(APPEND _kestoval_tidy_dirs bench)
@@ -53,9 +59,10 @@ if(CLANG_TIDY)
     foreach(file IN LISTS files)
       get_filename_component(name ${file} NAME)
       add_test(NAME tidy:${dir}/${name}
-        COMMAND ${CLANG_TIDY} -p ${PROJECT_BINARY_DIR} --quiet
+        COMMAND ${CLANG_TIDY} -p ${_kestoval_tidy_db} --quiet
           --extra-arg=-Wno-unknown-warning-option ${file})
-      set_tests_properties(tidy:${dir}/${name} PROPERTIES LABELS "checks;tidy")
+      set_tests_properties(tidy:${dir}/${name} PROPERTIES
+        LABELS "checks;tidy" FIXTURES_REQUIRED tidy_database)
     endforeach()
   endforeach()
 endif()

@@ -13,6 +13,7 @@
 #include "figures.h"
 #include "harness.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -82,6 +83,7 @@ std::optional<Run> run_once(const Program& program, const std::string& display, 
 
 std::vector<double> cpu_per_second(const Program& p) {
     std::vector<double> v;
+    v.reserve(p.runs.size());
     for (const Run& r : p.runs) {
         v.push_back(r.cpu / r.wall);
     }
@@ -90,6 +92,7 @@ std::vector<double> cpu_per_second(const Program& p) {
 
 std::vector<double> rss_mib(const Program& p) {
     std::vector<double> v;
+    v.reserve(p.runs.size());
     for (const Run& r : p.runs) {
         v.push_back(r.max_rss_mib);
     }
@@ -100,7 +103,7 @@ void print_summary(const Program& p) {
     const std::vector<double> cpu = cpu_per_second(p);
     const std::vector<double> rss = rss_mib(p);
     std::printf("%-8s %8.3f %7.3f %8.3f %12.1f %10.1f\n", p.name, mean_of(cpu), sd_of(cpu),
-                median_of(cpu), median_of(rss), *std::max_element(rss.begin(), rss.end()));
+                median_of(cpu), median_of(rss), *std::ranges::max_element(rss));
 }
 
 bool parse_options(int argc, char** argv, Options& options) {
@@ -149,6 +152,7 @@ void print_ratios(const Program& game, const Program& minimal) {
     const std::vector<double> game_cpu = cpu_per_second(game);
     const std::vector<double> minimal_cpu = cpu_per_second(minimal);
     std::vector<double> pair_ratios;
+    pair_ratios.reserve(game_cpu.size());
     for (std::size_t i = 0; i < game_cpu.size(); ++i) {
         pair_ratios.push_back(game_cpu[i] / minimal_cpu[i]);
     }
@@ -168,8 +172,7 @@ void print_ratios(const Program& game, const Program& minimal) {
                 median_of(pair_ratios));
     std::printf("  peak RSS  median %.3f   max %.3f\n",
                 median_of(game_rss) / median_of(minimal_rss),
-                *std::max_element(game_rss.begin(), game_rss.end()) /
-                    *std::max_element(minimal_rss.begin(), minimal_rss.end()));
+                *std::ranges::max_element(game_rss) / *std::ranges::max_element(minimal_rss));
 }
 
 } // namespace

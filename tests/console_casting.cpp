@@ -15,7 +15,7 @@ using Casting = Console;
 
 Spell catalogue_spell(const std::string& name) {
     const std::vector<Spell> book = catalogue();
-    return *std::find_if(book.begin(), book.end(), [&](const Spell& s) { return s.name == name; });
+    return *std::ranges::find_if(book, [&](const Spell& s) { return s.name == name; });
 }
 
 TEST_F(Casting, WalkThroughCodeByCode) {

@@ -170,8 +170,7 @@ TEST_F(Turns, EnemyTurnBannerThenOneSpellOfItsBook) {
             const std::vector<std::string> lines = lines_of(printed());
             ASSERT_EQ(lines.size(), 2u) << "turn " << i;
             ASSERT_EQ(lines[0], row.banner) << "turn " << i;
-            ASSERT_NE(std::find(row.casts.begin(), row.casts.end(), lines[1]), row.casts.end())
-                << lines[1];
+            ASSERT_NE(std::ranges::find(row.casts, lines[1]), row.casts.end()) << lines[1];
             if (row.shield) {
                 ASSERT_EQ(player.shield, *row.shield) << "turn " << i;
             }

@@ -237,9 +237,11 @@ std::optional<Game> start_game(const std::filesystem::path& program, const std::
     } else {
         fds[1] = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
         std::array<char, 64> name{};
-        if (fds[1] < 0 || grantpt(fds[1]) != 0 || unlockpt(fds[1]) != 0 ||
-            ptsname_r(fds[1], name.data(), name.size()) != 0 ||
-            (fds[0] = open(name.data(), O_RDWR | O_NOCTTY | O_CLOEXEC)) < 0) {
+        if (fds[1] >= 0 && grantpt(fds[1]) == 0 && unlockpt(fds[1]) == 0 &&
+            ptsname_r(fds[1], name.data(), name.size()) == 0) {
+            fds[0] = open(name.data(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+        }
+        if (fds[0] < 0) {
             if (fds[1] >= 0) {
                 close(fds[1]);
             }
@@ -352,7 +354,7 @@ std::string check_area(const Picture& picture, Area area, Color color, std::stri
 std::string check_black_outside(const Picture& picture, const std::vector<Area>& holes) {
     for (int y = 0; y < picture.height; ++y) {
         for (int x = 0; x < picture.width; ++x) {
-            const bool in_hole = std::any_of(holes.begin(), holes.end(), [x, y](const Area& a) {
+            const bool in_hole = std::ranges::any_of(holes, [x, y](const Area& a) {
                 return x >= a.x0 && x < a.x1 && y >= a.y0 && y < a.y1;
             });
             const Color found = pixel_at(picture, x, y);
@@ -440,9 +442,8 @@ std::vector<std::string> game_lines(const std::string& transcript) {
     std::istringstream in(transcript);
     std::string line;
     while (std::getline(in, line)) {
-        const bool logged =
-            std::any_of(log_prefixes.begin(), log_prefixes.end(),
-                        [&line](std::string_view prefix) { return line.starts_with(prefix); });
+        const bool logged = std::ranges::any_of(
+            log_prefixes, [&line](std::string_view prefix) { return line.starts_with(prefix); });
         if (!logged) {
             lines.push_back(line);
         }
@@ -526,7 +527,7 @@ namespace {
 
 // The window as imagemagick writes it, in a file of the session's folder.
 std::optional<std::filesystem::path> import_window(Session& session) {
-    const std::filesystem::path file = session.dir / "screen.png";
+    std::filesystem::path file = session.dir / "screen.png";
     std::error_code ignored;
     std::filesystem::remove(file, ignored);
     const Tool_result result = run_tool(

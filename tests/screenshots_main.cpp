@@ -42,6 +42,9 @@ bool arzkalin_acted(const harness::Session& session) {
 }
 
 std::string ended_with_status_zero(harness::Session& session) {
+    if (!session.game) {
+        return "no game was started";
+    }
     const std::optional<int> status = harness::wait_exit(session.game->process);
     if (!status) {
         return "the game did not end after \"Quit\"";

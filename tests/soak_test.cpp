@@ -97,9 +97,13 @@ std::vector<std::string> random_phrase(std::mt19937& rng, const std::vector<Spel
         if (spell.zone && chance(rng, 0.8)) {
             return phrase;
         }
-        phrase.push_back(chance(rng, 0.8)   ? std::to_string(uniform(rng, 0, 2))
-                         : chance(rng, 0.5) ? std::to_string(uniform(rng, 3, 5))
-                                            : wild_token(rng));
+        if (chance(rng, 0.8)) {
+            phrase.push_back(std::to_string(uniform(rng, 0, 2)));
+        } else if (chance(rng, 0.5)) {
+            phrase.push_back(std::to_string(uniform(rng, 3, 5)));
+        } else {
+            phrase.push_back(wild_token(rng));
+        }
     } else if (kind < 60) {
         phrase.emplace_back("1");
     } else if (kind < 67) {
@@ -124,7 +128,13 @@ Stream random_stream(std::mt19937& rng) {
             stream.token_starts.push_back(stream.text.size());
             stream.text += token;
             const int separator = uniform(rng, 0, 19);
-            stream.text += separator < 14 ? " " : separator < 19 ? "\n" : "\t";
+            if (separator < 14) {
+                stream.text += ' ';
+            } else if (separator < 19) {
+                stream.text += '\n';
+            } else {
+                stream.text += '\t';
+            }
         }
     }
     // Half the streams stop anywhere, even inside a token.

@@ -48,7 +48,7 @@ class Fight_console {
         std::size_t start = 0;
         while (start < text.size()) {
             while (next_frame < offsets_.size() &&
-                   offsets_[next_frame] <= static_cast<std::streamoff>(start)) {
+                   std::cmp_less_equal(offsets_[next_frame], start)) {
                 result.emplace_back("frame");
                 ++next_frame;
             }

@@ -42,7 +42,8 @@ if [ "$sanitize" = ON ]; then
     preload=()
     for lib in libGL.so.1 libGLX_mesa.so.0 libXcursor.so.1 libXi.so.6 libXrandr.so.2 \
         libXinerama.so.1 libX11-xcb.so.1; do
-        path=$(/sbin/ldconfig -p | awk -v lib="$lib" '$1 == lib { print $NF; exit }')
+        # awk reads to the end: an early exit would kill ldconfig by SIGPIPE, failing the pipe.
+        path=$(/sbin/ldconfig -p | awk -v lib="$lib" '$1 == lib && path == "" { path = $NF } END { print path }')
         if [ -n "$path" ]; then
             preload+=("$path")
         fi

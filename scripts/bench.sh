@@ -29,24 +29,16 @@ prefix=$(scripts/deps.sh --test)
 cmake -S . -B "$build" -DCMAKE_PREFIX_PATH="$prefix" -DKESTOVAL_BENCHMARKS=ON -DBUILD_TESTING=OFF
 cmake --build "$build" --parallel "$(nproc)"
 
-with_display() {
-    if [ -n "${DISPLAY:-}" ]; then
-        "$@"
-    else
-        xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$@"
-    fi
-}
-
 status=0
 frame=$(find "$build" -type f -name frame_bench -perm -u+x -print -quit)
 if [ -n "$frame" ]; then
     echo "== frame_bench"
-    with_display "$frame" || status=1
+    scripts/with-display.sh "$frame" || status=1
 else
     echo "bench.sh: no frame_bench was built; skipping it" >&2
 fi
 
 echo "== menu_bench"
-with_display "$build/bench/menu_bench" --rounds "${KESTOVAL_MENU_ROUNDS:-5}" \
+scripts/with-display.sh "$build/bench/menu_bench" --rounds "${KESTOVAL_MENU_ROUNDS:-5}" \
     --seconds "${KESTOVAL_MENU_SECONDS:-4}" || status=1
 exit "$status"

@@ -59,9 +59,5 @@ if [ "$sanitize" = ON ]; then
     export LD_PRELOAD
 fi
 
-run_tests=(ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 900)
-if [ -n "${DISPLAY:-}" ]; then
-    "${run_tests[@]}"
-else
-    xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "${run_tests[@]}"
-fi
+scripts/with-display.sh ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" \
+    --timeout 900

@@ -18,7 +18,7 @@ fi
 
 work=$(mktemp -d)
 server=""
-# shellcheck disable=SC2317 # called by the EXIT trap
+# shellcheck disable=SC2317,SC2329 # called by the EXIT trap
 cleanup() {
     if [ -n "$server" ]; then
         kill "$server" 2>/dev/null || true

@@ -122,7 +122,10 @@ inline bool same_color(Color a, Color b) {
     return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
+// Written through a stream: g++ 12 at -O3 sees an overlap that cannot happen in a chain of
+// string additions (-Wrestrict).
 inline std::string describe(Color c) {
-    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) +
-           ", " + std::to_string(c.a) + ")";
+    std::ostringstream text;
+    text << '(' << int{c.r} << ", " << int{c.g} << ", " << int{c.b} << ", " << int{c.a} << ')';
+    return text.str();
 }

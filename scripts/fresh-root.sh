@@ -19,8 +19,9 @@
 #   scripts/fresh-root.sh remove DIR
 #       Deletes a root made by `create`; refuses any other folder, or one with mounts inside.
 #
-# debootstrap is installed with apt-get when missing. Two callers may create roots of the same
-# suite at once: one bootstraps while the other waits, and the tarball appears only complete.
+# debootstrap is installed with apt-get when missing. Several callers may create roots at once:
+# one installs debootstrap while the others wait, one bootstraps a suite while the others of the
+# same suite wait, and a tarball appears only complete.
 #
 # Environment:
 #   XDG_CACHE_HOME         where the cache folder goes (default ~/.cache)
@@ -59,14 +60,21 @@ debian_mirror() {
   printf '%s\n' "${uri%/}"
 }
 
-ensure_debootstrap() {
+# Roots of several suites may be made at once: one caller installs debootstrap while the others
+# wait on LOCKFILE, and apt waits for any other apt that holds the machine's package lock.
+ensure_debootstrap() { # ensure_debootstrap LOCKFILE
   command -v debootstrap >/dev/null 2>&1 && return 0
-  log "installing debootstrap"
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends debootstrap >&2 ||
-    {
-      DEBIAN_FRONTEND=noninteractive apt-get update -q >&2 &&
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends debootstrap >&2
-    } || die "cannot install debootstrap"
+  exec 7>"$1"
+  flock 7
+  if ! command -v debootstrap >/dev/null 2>&1; then
+    log "installing debootstrap"
+    local -a install=(env DEBIAN_FRONTEND=noninteractive apt-get install -y -q
+      --no-install-recommends -o DPkg::Lock::Timeout=600 debootstrap)
+    "${install[@]}" >&2 ||
+      { DEBIAN_FRONTEND=noninteractive apt-get update -q >&2 && "${install[@]}" >&2; } ||
+      die "cannot install debootstrap"
+  fi
+  exec 7>&-
 }
 
 empty_or_absent() { # empty_or_absent DIR
@@ -76,7 +84,7 @@ empty_or_absent() { # empty_or_absent DIR
 # Makes the root in DIR with debootstrap, then keeps its tarball in TARBALL.
 bootstrap() { # bootstrap SUITE DIR TARBALL
   local suite=$1 dir=$2 tarball=$3 mirror logf
-  ensure_debootstrap
+  ensure_debootstrap "${tarball%/*}/debootstrap.lock"
   mirror=$(debian_mirror)
   logf=$(mktemp "${tarball%/*}/.$suite.log.XXXXXX")
   log "bootstrapping $suite with debootstrap (log: $logf)"

@@ -37,19 +37,17 @@ die() {
 suites=("$@")
 [ "${#suites[@]}" -gt 0 ] || suites=(bookworm trixie sid)
 
-# The X server, the clicks and the screenshots run outside the roots, and so does debootstrap:
-# all are installed here once, before the suites' roots are made side by side.
+# The X server, the clicks and the screenshots run outside the roots.
 host_tools() {
   local -a missing=()
   command -v Xvfb >/dev/null 2>&1 || missing+=(xvfb)
   command -v xdotool >/dev/null 2>&1 || missing+=(xdotool)
   command -v import >/dev/null 2>&1 || missing+=(imagemagick)
-  command -v debootstrap >/dev/null 2>&1 || missing+=(debootstrap)
   [ "${#missing[@]}" -eq 0 ] && return 0
   log "installing ${missing[*]}"
-  local -a install=(env DEBIAN_FRONTEND=noninteractive apt-get install -y -q
-    --no-install-recommends -o DPkg::Lock::Timeout=600 "${missing[@]}")
-  { "${install[@]}" || { DEBIAN_FRONTEND=noninteractive apt-get update -q && "${install[@]}"; }; } \
+  { DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" ||
+    { DEBIAN_FRONTEND=noninteractive apt-get update -q &&
+      DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"; }; } \
     >&2 || die "cannot install ${missing[*]}"
 }
 

@@ -24,10 +24,11 @@ case "${1:-}" in
     ;;
 esac
 
-build="build/bench"
-prefix=$(scripts/deps.sh --test)
-cmake -S . -B "$build" -DCMAKE_PREFIX_PATH="$prefix" -DKESTOVAL_BENCHMARKS=ON -DBUILD_TESTING=OFF
-cmake --build "$build" --parallel "$(nproc)"
+build=build/bench
+KESTOVAL_PREFIX=$(scripts/deps.sh --test)
+export KESTOVAL_PREFIX
+cmake --preset bench
+cmake --build --preset bench
 
 status=0
 frame=$(find "$build" -type f -name frame_bench -perm -u+x -print -quit)

@@ -2,12 +2,14 @@
 # Installs what building Combat Kestoval needs, and makes sure a raylib >= 5.5 is there for CMake.
 #
 # Usage:
-#   prefix=$(scripts/deps.sh [--test] [--package])
-#   cmake -S . -B build ${prefix:+-DCMAKE_PREFIX_PATH="$prefix"}
+#   KESTOVAL_PREFIX=$(scripts/deps.sh [--test] [--lint] [--fuzz] [--package])
+#   export KESTOVAL_PREFIX; cmake --preset test     (the presets read the prefix from there)
 #
 #   --test      also install the test tools: Xvfb, xauth, xdotool, x11-utils, Xlib, GoogleTest,
-#               Google Benchmark, ImageMagick, shellcheck, clang, clang-format, clang-tidy and
-#               the libFuzzer runtime.
+#               Google Benchmark and ImageMagick.
+#   --lint      also install the checkers of the sources: clang-format, clang-tidy, shellcheck,
+#               and GoogleTest and Google Benchmark, whose headers clang-tidy reads.
+#   --fuzz      also install clang and the libFuzzer runtime.
 #   --package   also install the packaging tools: lintian, desktop-file-utils, appstream,
 #               librsvg2-bin, dpkg-dev, file, fakeroot.
 #   -h, --help  print this header.
@@ -41,12 +43,13 @@ readonly GLFW_PIN=3.4-3 GLFW_SUITE=trixie GLFW_MIN=3.4
 readonly RAYLIB_PIN=6.0+ds-2 RAYLIB_SUITE=sid RAYLIB_MIN=5.5
 readonly KEYRING=/usr/share/keyrings/debian-archive-keyring.gpg
 
-readonly BASE_PKGS=(cmake pkg-config g++ make libgl1 libglx-mesa0 libgl1-mesa-dri)
+readonly BASE_PKGS=(cmake ninja-build pkg-config g++ make libgl1 libglx-mesa0 libgl1-mesa-dri)
 readonly BUILD_PKGS=(libgl-dev libx11-dev libxcursor-dev libxi-dev libxinerama-dev
   libxrandr-dev libxext-dev dpkg-dev xz-utils)
+readonly TEST_PKGS=(xvfb xauth xdotool x11-utils libx11-dev libgtest-dev libbenchmark-dev imagemagick)
+readonly LINT_PKGS=(clang-format clang-tidy shellcheck libx11-dev libgtest-dev libbenchmark-dev)
 # libclang-rt-dev follows the release's default clang (14 on Debian 12, 19 on 13, 21 on sid).
-readonly TEST_PKGS=(xvfb xauth xdotool x11-utils libx11-dev libgtest-dev libbenchmark-dev imagemagick
-  shellcheck clang clang-format clang-tidy libclang-rt-dev)
+readonly FUZZ_PKGS=(clang libclang-rt-dev)
 readonly PACKAGE_PKGS=(lintian desktop-file-utils appstream librsvg2-bin dpkg-dev file fakeroot)
 
 log() { printf 'deps.sh: %s\n' "$*" >&2; }
@@ -286,12 +289,14 @@ main() {
   for a in "$@"; do
     case $a in
       --test) want+=("${TEST_PKGS[@]}") ;;
+      --lint) want+=("${LINT_PKGS[@]}") ;;
+      --fuzz) want+=("${FUZZ_PKGS[@]}") ;;
       --package) want+=("${PACKAGE_PKGS[@]}") ;;
       -h | --help)
         sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0" >&2
         exit 0
         ;;
-      *) die "unknown argument: $a (usage: scripts/deps.sh [--test] [--package])" ;;
+      *) die "unknown argument: $a (usage: scripts/deps.sh [--test] [--lint] [--fuzz] [--package])" ;;
     esac
   done
   { command -v apt-get && command -v dpkg-query; } >/dev/null 2>&1 ||

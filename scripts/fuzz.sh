@@ -15,7 +15,8 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ] || [ $# -gt 1 ]; then
     exit 2
 fi
 
-prefix=$(scripts/deps.sh --test)
+KESTOVAL_PREFIX=$(scripts/deps.sh --fuzz)
+export KESTOVAL_PREFIX
 runtime=""
 if command -v clang++ >/dev/null 2>&1; then
     runtime=$(clang++ -print-runtime-dir)/libclang_rt.fuzzer-$(uname -m).a
@@ -26,10 +27,8 @@ if [ -z "$runtime" ] || [ ! -e "$runtime" ]; then
 fi
 
 build=build/fuzz
-cmake -S . -B "$build" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_C_COMPILER=clang \
-    -DCMAKE_CXX_COMPILER=clang++ -DBUILD_TESTING=OFF -DKESTOVAL_FUZZ=ON \
-    -DKESTOVAL_WERROR="${KESTOVAL_WERROR:-OFF}"
-cmake --build "$build" --parallel "$(nproc)" --target kestoval_console_fuzz
+cmake --preset fuzz
+cmake --build --preset fuzz
 
 mkdir -p "$build/corpus" "$build/artifacts"
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1"

@@ -89,9 +89,8 @@ log "desktop-file-validate: passed"
 appstreamcli validate --no-net "$metainfo" >&2 || die "appstreamcli fails on the metainfo"
 # The metainfo as made for a web folder that serves the screenshots (a name that is reserved
 # never to exist, since validation does not go on line).
-cmake -S . -B "$work/shots" -DBUILD_TESTING=OFF -DCMAKE_PREFIX_PATH="$(scripts/deps.sh)" \
-    -DKESTOVAL_SCREENSHOTS_URL=https://screenshots.invalid/docs >/dev/null
-shots=$work/shots/packaging/org.kestoval.CombatKestoval.metainfo.xml
+KESTOVAL_PREFIX=$(scripts/deps.sh) cmake --preset metainfo >/dev/null
+shots=build/metainfo/packaging/org.kestoval.CombatKestoval.metainfo.xml
 grep -q '<image>https://screenshots.invalid/docs/fight.png</image>' "$shots" ||
     die "the screenshots are missing from the metainfo"
 appstreamcli validate --no-net "$shots" >&2 || die "appstreamcli fails on the metainfo with screenshots"

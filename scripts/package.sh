@@ -23,22 +23,19 @@ case "${1:-}" in
     ;;
 esac
 
-prefix=$(scripts/deps.sh --package)
+KESTOVAL_PREFIX=$(scripts/deps.sh --package)
+export KESTOVAL_PREFIX
 build=build/release
 out=build/package
 
-# The flags a Debian package is built with: hardening (stack protector, fortified functions,
-# read-only relocations, immediate binding) and build paths kept out of the binary.
+# The flags a Debian package is built with, which the release preset reads from the
+# environment: hardening (stack protector, fortified functions, read-only relocations,
+# immediate binding) and build paths kept out of the binary.
 export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cppflags=$(dpkg-buildflags --get CPPFLAGS)
-cflags="$(dpkg-buildflags --get CFLAGS) $cppflags"
-cxxflags="$(dpkg-buildflags --get CXXFLAGS) $cppflags"
-ldflags=$(dpkg-buildflags --get LDFLAGS)
+eval "$(dpkg-buildflags --export=sh)"
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" \
-    -DBUILD_TESTING=OFF -DKESTOVAL_WERROR="${KESTOVAL_WERROR:-OFF}" -DCMAKE_C_FLAGS="$cflags" -DCMAKE_CXX_FLAGS="$cxxflags" \
-    -DCMAKE_EXE_LINKER_FLAGS="$ldflags" >&2
-cmake --build "$build" --parallel "$(nproc)" >&2
+cmake --preset release >&2
+cmake --build --preset release >&2
 
 # CPack works in a folder of its own; only the two finished packages go to build/package.
 rm -rf "$build/cpack" "$out"

@@ -5,8 +5,8 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
-prefix=$(scripts/deps.sh)
-build=build/game
-cmake -S . -B "$build" -DCMAKE_PREFIX_PATH="$prefix" -DBUILD_TESTING=OFF >&2
-cmake --build "$build" --parallel "$(nproc)" >&2
-exec "$build/combat-kestoval"
+KESTOVAL_PREFIX=$(scripts/deps.sh)
+export KESTOVAL_PREFIX
+cmake --preset game >&2
+cmake --build --preset game >&2
+exec build/game/combat-kestoval

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # A git pre-commit hook, for those who want it: refuses a commit whose staged C++ sources are not
-# formatted with the repository's .clang-format (the check the format test makes). Link it in
+# formatted with the repository's .clang-format (the format check of scripts/lint.sh). Link it in
 # once, from the repository's root:
 #   ln -s "$PWD/scripts/pre-commit.sh" "$(git rev-parse --git-path hooks)/pre-commit"
 # `git commit --no-verify` skips it; `clang-format -i FILE` formats a file.

@@ -15,10 +15,11 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
-prefix=$(scripts/deps.sh --test)
+KESTOVAL_PREFIX=$(scripts/deps.sh --test)
+export KESTOVAL_PREFIX
 build=build/screenshots
-cmake -S . -B "$build" -DCMAKE_PREFIX_PATH="$prefix" >&2
-cmake --build "$build" --parallel "$(nproc)" --target kestoval_game kestoval_screenshots >&2
+cmake --preset screenshots >&2
+cmake --build --preset screenshots >&2
 
 mkdir -p docs
 "$build/tests/kestoval_screenshots" "$build/combat-kestoval" docs/menu.png docs/fight.png

@@ -1,41 +1,33 @@
 #!/usr/bin/env bash
 # Builds the game and runs the whole test suite; exits non-zero when a test fails.
-#   scripts/test.sh             the normal build
+#   scripts/test.sh             the normal build (preset test, in build/test)
 #   scripts/test.sh --sanitize  a separate build with AddressSanitizer and UndefinedBehaviorSanitizer
+#                               (preset sanitize, in build/sanitize)
 # With KESTOVAL_WERROR=ON in the environment (CI sets it), every warning is an error. The normal
-# build compiles the benchmarks too, so that they keep building; it does not run them.
-# The first run installs what the build and the tests need; later runs reuse it. Without a
-# display, the tests run under Xvfb.
+# build compiles the benchmarks too, so that they keep building; it does not run them. The
+# checks of the sources (clang-format, clang-tidy, shellcheck) are scripts/lint.sh's.
+# The first run installs what the build and the tests need; later runs reuse it, and build
+# again only what changed. Without a display, the tests run under Xvfb.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
 
-build=build/test
-sanitize=OFF
-benchmarks=ON
+preset="test"
 case "${1:-}" in
 "") ;;
---sanitize)
-    build=build/sanitize
-    sanitize=ON
-    benchmarks=OFF
-    ;;
+--sanitize) preset=sanitize ;;
 *)
     echo "usage: scripts/test.sh [--sanitize]" >&2
     exit 2
     ;;
 esac
 
-prefix=$(scripts/deps.sh --test)
-cmake -S . -B "$build" -DCMAKE_PREFIX_PATH="$prefix" -DKESTOVAL_SANITIZE="$sanitize" \
-    -DKESTOVAL_BENCHMARKS="$benchmarks" -DKESTOVAL_WERROR="${KESTOVAL_WERROR:-OFF}"
-cmake --build "$build" --parallel "$(nproc)"
+KESTOVAL_PREFIX=$(scripts/deps.sh --test)
+export KESTOVAL_PREFIX
+cmake --preset "$preset"
+cmake --build --preset "$preset"
 
-# Sanitizers stop at the first report.
-export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:verify_asan_link_order=0"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
-if [ "$sanitize" = ON ]; then
+if [ "$preset" = sanitize ]; then
     # GLFW and Mesa open the X and OpenGL libraries at run time and close them at shutdown,
     # before the leak check runs: what only those libraries still pointed to would then look
     # leaked. Loaded up front, they stay mapped until the end.
@@ -59,5 +51,4 @@ if [ "$sanitize" = ON ]; then
     export LD_PRELOAD
 fi
 
-scripts/with-display.sh ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" \
-    --timeout 900
+scripts/with-display.sh ctest --preset "$preset" --parallel "$(nproc)"

@@ -98,7 +98,9 @@ TEST_F(E2eRequests, ATokenOfMegabytesIsNotANumberAndCostsNoMemory) {
     // 16 MiB of digits, then the end of the line. Stored whole, the token alone would raise the
     // peak by 16 MiB at least.
     constexpr std::size_t TOKEN_SIZE = 16u << 20;
-    ASSERT_TRUE(harness::send(game(), std::string(TOKEN_SIZE, '7') + "\n"));
+    std::string token(TOKEN_SIZE, '7');
+    token.push_back('\n');
+    ASSERT_TRUE(harness::send(game(), token));
     ASSERT_TRUE(wait_for_output("Type a number\n")) << "the token was not refused";
     const std::optional<long> after = harness::peak_memory_kib(game().process);
     ASSERT_TRUE(normal && after) << "the game's peak memory could not be read";

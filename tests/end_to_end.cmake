@@ -7,7 +7,6 @@ add_executable(kestoval_e2e_tests
   e2e_requests_test.cpp
 )
 target_link_libraries(kestoval_e2e_tests PRIVATE kestoval_harness kestoval_warnings GTest::gtest)
-kestoval_test_pch(kestoval_e2e_tests)
 target_compile_definitions(kestoval_e2e_tests PRIVATE
   KESTOVAL_GAME_PATH="$<TARGET_FILE:kestoval_game>")
 add_dependencies(kestoval_e2e_tests kestoval_game)

@@ -10,10 +10,12 @@
 # On sid, libraylib-dev is installed first, and the check fails if raylib is built anyway.
 # The clone is of the commit checked out here (HEAD), not of uncommitted changes.
 # Prints one line per suite, e.g.
-#   bookworm: passed, set-up 95 s (second run 1 s), tests 120 s
-# where the set-up is the README's test command up to the configuration of the build (the apt
-# installs and the raylib build), the second run a second scripts/deps.sh --test, and the tests
-# the rest of it. Exit status 0 when every suite passed.
+#   bookworm: passed, root 6.2 s, set-up 95.0 s (second run 1.0 s), build 60.1 s, tests 50.3 s, play 9.8 s
+# where the root is making the root and cloning into it; the set-up is the README's test command
+# up to the configuration of the build (the apt installs and the raylib build), the second run a
+# second scripts/deps.sh --test; the build is the rest of the test command up to the start of
+# ctest, and the tests the rest of it; the play is the README's play command with its check.
+# Exit status 0 when every suite passed.
 #
 # Environment:
 #   KESTOVAL_FRESH_KEEP=1       keep the root (and its logs) of a suite that failed
@@ -129,9 +131,11 @@ check_play() { # check_play ROOT LOGDIR
   [ "$ok" -eq 1 ]
 }
 
-# The steps of one suite; on failure says why in WHY. Sets SETUP, SECOND and TESTS (seconds).
+# The steps of one suite; on failure says why in WHY. Sets ROOT, SETUP, SECOND, BUILD, TESTS
+# and PLAY (seconds).
 run_suite() { # run_suite SUITE ROOT LOGDIR
-  local suite=$1 root=$2 logs=$3
+  local suite=$1 root=$2 logs=$3 t_root
+  t_root=$(now)
   "$here/fresh-root.sh" create "$suite" "$root" 2>"$logs/create.log" || {
     WHY="no root"
     return 1
@@ -149,6 +153,7 @@ run_suite() { # run_suite SUITE ROOT LOGDIR
       return 1
     }
   fi
+  ROOT=$(seconds "$t_root" "$(now)")
 
   # The README's test command, each line timestamped: the set-up ends where the configuration
   # of the build begins (cmake's first "-- " line).
@@ -156,7 +161,7 @@ run_suite() { # run_suite SUITE ROOT LOGDIR
     WHY="no X server"
     return 1
   }
-  local t0 t1 t2 rc=0
+  local t0 t1 t2 t3 rc=0
   t0=$(now)
   DISPLAY=$XVFB_DISPLAY "$here/fresh-root.sh" run "$root" sh -c "cd $CLONE && scripts/test.sh" \
     </dev/null 2>&1 | while IFS= read -r line; do printf '%s %s\n' "$(now)" "$line"; done \
@@ -166,8 +171,12 @@ run_suite() { # run_suite SUITE ROOT LOGDIR
   wait "$XVFB_PID" 2>/dev/null || true
   t1=$(awk '$2 == "--" { print $1; exit }' "$logs/test.log")
   [ -n "$t1" ] || t1=$t2
+  # ctest's first line.
+  t3=$(awk '$2 == "Test" && $3 == "project" { print $1; exit }' "$logs/test.log")
+  [ -n "$t3" ] || t3=$t2
   SETUP=$(seconds "$t0" "$t1")
-  TESTS=$(seconds "$t1" "$t2")
+  BUILD=$(seconds "$t1" "$t3")
+  TESTS=$(seconds "$t3" "$t2")
   [ "$rc" -eq 0 ] || {
     WHY="the tests failed"
     return 1
@@ -186,19 +195,21 @@ run_suite() { # run_suite SUITE ROOT LOGDIR
     WHY="raylib was built from source although libraylib-dev is installed"
     return 1
   fi
+  t0=$(now)
   check_play "$root" "$logs" || {
     WHY="the play command failed"
     return 1
   }
+  PLAY=$(seconds "$t0" "$(now)")
 }
 
 # Checks one suite and writes its line to its log folder's result file.
 check_suite() { # check_suite SUITE
   local suite=$1 root=$work/$1 logs=$work/$1.logs result=failed
   mkdir -p "$logs"
-  WHY="" SETUP="-" SECOND="-" TESTS="-"
+  WHY="" ROOT="-" SETUP="-" SECOND="-" BUILD="-" TESTS="-" PLAY="-"
   if run_suite "$suite" "$root" "$logs"; then result=passed; fi
-  local line="$suite: $result, set-up $SETUP s (second run $SECOND s), tests $TESTS s"
+  local line="$suite: $result, root $ROOT s, set-up $SETUP s (second run $SECOND s), build $BUILD s, tests $TESTS s, play $PLAY s"
   [ "$result" = passed ] || line+=" ($WHY; logs in $logs)"
   printf '%s\n' "$line" >"$logs/result"
   if [ "$result" = passed ] || [ "${KESTOVAL_FRESH_KEEP:-0}" != 1 ]; then

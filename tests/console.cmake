@@ -6,5 +6,7 @@ kestoval_test(console_tests
     console_turns.cpp
     console_random.cpp
     console_input.cpp
+    console_x_answer.cpp
+    x_answer.cpp
   LIBS GTest::gtest_main
 )

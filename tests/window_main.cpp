@@ -2,7 +2,9 @@
 // a process of its own; listing the tests opens no window, so it needs no display.
 
 #include "window_support.h"
+#include "x_answer.h"
 
+#include <cstdlib>
 #include <iostream>
 
 #include <gtest/gtest.h>
@@ -17,7 +19,8 @@ int main(int argc, char** argv) {
     SetTraceLogLevel(LOG_WARNING);
     InitWindow(window::WIDTH, window::HEIGHT, "Combat Kestoval");
     if (!IsWindowReady()) {
-        std::cerr << "no window could be opened: no display?\n";
+        std::cerr << "no window could be opened: " << x_answer::describe(std::getenv("DISPLAY"))
+                  << "\n";
         return 1;
     }
     const int result = RUN_ALL_TESTS();

@@ -3,7 +3,13 @@
 
 #include "combat.h"
 
+#include <array>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <string>
+#include <string_view>
 
 #include <raylib.h>
 
@@ -36,12 +42,60 @@ void handle_menu(std::vector<Button>& buttons, Player& player, std::vector<Ennem
 }
 
 #ifndef KESTOVAL_NO_ENTRY
+namespace {
+
+// The GLFW error codes that tell why a window could not be opened.
+constexpr int GLFW_API_UNAVAILABLE = 0x00010006;
+constexpr int GLFW_VERSION_UNAVAILABLE = 0x00010007;
+constexpr int GLFW_PLATFORM_UNAVAILABLE = 0x0001000E;
+
+// The last GLFW error that raylib logged while the window was being opened, 0 for none.
+// NOTE: raylib's log callback takes no context of its own, so the code lives here; it is
+// written only while InitWindow runs.
+int window_error = 0;
+
+// Prints raylib's log as raylib itself does, and keeps the code of every GLFW error it reports
+// ("GLFW: Error: CODE Description: ...").
+__attribute__((format(printf, 2, 0))) void watch_window_log(int level, const char* text,
+                                                            va_list args) {
+    std::array<char, 1024> line{};
+    std::vsnprintf(line.data(), line.size(), text, args);
+    const std::string_view message(line.data());
+    constexpr std::string_view GLFW_ERROR = "GLFW: Error: ";
+    if (message.starts_with(GLFW_ERROR)) {
+        window_error = std::atoi(line.data() + GLFW_ERROR.size());
+    }
+    constexpr std::array<const char*, 7> LEVELS = {
+        "", "TRACE: ", "DEBUG: ", "INFO: ", "WARNING: ", "ERROR: ", "FATAL: "};
+    const bool known = level >= 0 && level < static_cast<int>(LEVELS.size());
+    std::cout << (known ? LEVELS[static_cast<std::size_t>(level)] : "") << message << std::endl;
+}
+
+// Why the window could not be opened, from the GLFW error met on the way.
+std::string window_failure(int error) {
+    if (error == GLFW_PLATFORM_UNAVAILABLE) {
+        return "cannot open a window: no display (DISPLAY is not set, or no X server answers "
+               "there)";
+    }
+    if (error == GLFW_VERSION_UNAVAILABLE || error == GLFW_API_UNAVAILABLE) {
+        return "cannot open a window: the display offers no OpenGL 3.3, which the game needs";
+    }
+    if (error != 0) {
+        return "cannot open a window (GLFW error " + std::to_string(error) + ")";
+    }
+    return "cannot open a window";
+}
+
+} // namespace
+
 int main() {
+    SetTraceLogCallback(watch_window_log);
     InitWindow(1200, 600, "Combat Kestoval");
-    // NOTE: a check of our own: a window that could not be opened reports that it should
-    // close, and closing it would crash, so the game leaves at once with a message and status 1.
-    if (WindowShouldClose()) {
-        std::cerr << "cannot open a window: no display?" << std::endl;
+    SetTraceLogCallback(nullptr);
+    // NOTE: a check of our own: a window that could not be opened cannot be drawn in or closed,
+    // so the game leaves at once with the reason and status 1.
+    if (!IsWindowReady()) {
+        std::cerr << window_failure(window_error) << std::endl;
         return 1;
     }
 

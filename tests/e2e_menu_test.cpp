@@ -4,6 +4,7 @@
 #include "support.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -86,28 +87,56 @@ TEST_F(E2eMenu, EscapeKeyEndsTheGameWithStatusZero) {
     EXPECT_TRUE(e2e::ended_with_status_zero(game().process)) << "after Escape";
 }
 
-TEST(E2eStart, WithoutADisplayItSaysSoAndExitsWithStatusOne) {
-    const std::filesystem::path dir = harness::make_temp_dir();
-    ASSERT_FALSE(dir.empty());
-    std::optional<harness::Game> game = harness::start_game(e2e::GAME, "", dir);
-    ASSERT_TRUE(game.has_value());
-    const std::optional<int> status = harness::wait_exit(game->process);
-    harness::close_input(*game);
-    harness::stop(game->process);
-    const std::string errors = harness::read_file(game->errors);
-    std::filesystem::remove_all(dir);
+TEST(E2eStart, AWindowThatCannotOpenIsExplainedAndEndsWithStatusOne) {
+    struct Case {
+        const char* name;
+        bool x_server;          // false: no DISPLAY at all
+        const char* gl_version; // MESA_GL_VERSION_OVERRIDE, or nullptr
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"without a display", false, nullptr, "cannot open a window: no display"},
+        {"on a display of OpenGL 2.1", true, "2.1",
+         "cannot open a window: the display offers no OpenGL 3.3, which the game needs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path dir = harness::make_temp_dir();
+        ASSERT_FALSE(dir.empty());
+        std::optional<harness::X_server> server;
+        if (c.x_server) {
+            server = harness::start_x_server(dir / "xvfb.log");
+            ASSERT_TRUE(server.has_value()) << harness::read_file(dir / "xvfb.log");
+        }
+        if (c.gl_version != nullptr) {
+            setenv("MESA_GL_VERSION_OVERRIDE", c.gl_version, 1);
+        }
+        std::optional<harness::Game> game =
+            harness::start_game(e2e::GAME, server ? server->display : "", dir);
+        unsetenv("MESA_GL_VERSION_OVERRIDE");
+        ASSERT_TRUE(game.has_value());
+        const std::optional<int> status = harness::wait_exit(game->process);
+        harness::close_input(*game);
+        harness::stop(game->process);
+        if (server) {
+            harness::stop(server->process);
+        }
+        const std::string errors = harness::read_file(game->errors);
+        std::filesystem::remove_all(dir);
 
-    ASSERT_TRUE(status.has_value()) << "the game did not end";
-    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
-    EXPECT_EQ(WEXITSTATUS(*status), 1);
-    const std::vector<std::string> lines = lines_of(errors);
-    // The game's own word is the last line. A GLFW built with Wayland as well may first say why
-    // Wayland is not there (libwayland's "error: XDG_RUNTIME_DIR ..."); raylib's log stays quiet.
-    ASSERT_FALSE(lines.empty()) << errors;
-    EXPECT_NE(lines.back().find("cannot open a window"), std::string::npos) << errors;
-    for (const std::string& line : lines) {
-        for (const char* level : {"INFO:", "WARNING:", "ERROR:", "DEBUG:", "FATAL:"}) {
-            EXPECT_FALSE(line.starts_with(level)) << "raylib's log: " << line;
+        ASSERT_TRUE(status.has_value()) << "the game did not end";
+        ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
+        EXPECT_EQ(WEXITSTATUS(*status), 1);
+        const std::vector<std::string> lines = lines_of(errors);
+        // The game's own word is the last line. A GLFW built with Wayland as well may first say
+        // why Wayland is not there (libwayland's "error: XDG_RUNTIME_DIR ..."); raylib's log
+        // goes to standard output.
+        ASSERT_FALSE(lines.empty()) << errors;
+        EXPECT_TRUE(lines.back().starts_with(c.expected)) << errors;
+        for (const std::string& line : lines) {
+            for (const char* level : {"INFO:", "WARNING:", "ERROR:", "DEBUG:", "FATAL:"}) {
+                EXPECT_FALSE(line.starts_with(level)) << "raylib's log: " << line;
+            }
         }
     }
 }

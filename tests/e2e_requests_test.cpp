@@ -77,6 +77,43 @@ TEST_F(E2eRequests, CtrlDOnATerminalEndsThatFightAndTheNextOneReadsTheTerminalAg
     EXPECT_TRUE(e2e::ended_with_status_zero(game().process)) << "after \"Quit\"";
 }
 
+TEST_F(E2eRequests, AFightOnATerminalReadsNothingTypedBeforeIt) {
+    ASSERT_NO_FATAL_FAILURE(launch(harness::Input::TERMINAL));
+    // An escape typed at the menu.
+    ASSERT_TRUE(harness::send(game(), "3\n"));
+    click(harness::PLAY_X, harness::PLAY_Y);
+    ASSERT_TRUE(wait_for_output(e2e::MENU_END, 1)) << "no combat menu was printed";
+    ASSERT_TRUE(harness::send(game(), "1\n"));
+    ASSERT_TRUE(wait_for_output(e2e::MENU_END, 2)) << "no second player turn";
+    EXPECT_EQ(harness::count_of(transcript(), "succesfully"), 0u) << "the escape was read";
+
+    // An escape typed after the number that left the last fight, on the same line.
+    ASSERT_TRUE(harness::send(game(), "0 3\n"));
+    ASSERT_NO_FATAL_FAILURE(wait_for_menu_after("Arzkalin", 2));
+    click(harness::PLAY_X, harness::PLAY_Y);
+    ASSERT_TRUE(wait_for_output(e2e::MENU_END, 3)) << "no second fight";
+    ASSERT_TRUE(harness::send(game(), "1\n"));
+    ASSERT_TRUE(wait_for_output(e2e::MENU_END, 4)) << "no second player turn";
+    EXPECT_EQ(harness::count_of(transcript(), "succesfully"), 0u) << "the escape was read";
+
+    ASSERT_TRUE(harness::send(game(), "0\n"));
+    ASSERT_NO_FATAL_FAILURE(wait_for_menu_after("Arzkalin", 4));
+    click(harness::QUIT_X, harness::QUIT_Y);
+    EXPECT_TRUE(e2e::ended_with_status_zero(game().process)) << "after \"Quit\"";
+}
+
+TEST_F(E2eRequests, AFightOnAPipeReadsWhatWasSentBeforeIt) {
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_TRUE(harness::send(game(), "3\n"));
+    click(harness::PLAY_X, harness::PLAY_Y);
+    // The escape is tried at the first turn, whether or not it succeeds.
+    ASSERT_TRUE(wait_for_output("succesfully")) << "the escape sent before the fight was lost";
+    ASSERT_TRUE(harness::send(game(), "0\n"));
+    ASSERT_NO_FATAL_FAILURE(wait_for_menu_after("Arzkalin", 1));
+    click(harness::QUIT_X, harness::QUIT_Y);
+    EXPECT_TRUE(e2e::ended_with_status_zero(game().process)) << "after \"Quit\"";
+}
+
 TEST_F(E2eRequests, AClosedPipeStaysClosedAndEveryLaterFightEndsAtOnce) {
     ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_NO_FATAL_FAILURE(end_input_and_play_again([this] { harness::close_input(game()); }));

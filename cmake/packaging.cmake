@@ -65,7 +65,6 @@ install(FILES ${_out}/${KESTOVAL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTAL
 # The icon: the drawing itself, and the usual hicolor sizes rendered from it.
 set(_icons ${CMAKE_INSTALL_DATADIR}/icons/hicolor)
 install(FILES ${_pkg}/${KESTOVAL_PACKAGE}.svg DESTINATION ${_icons}/scalable/apps)
-find_program(KESTOVAL_RSVG_CONVERT rsvg-convert)
 if(KESTOVAL_RSVG_CONVERT)
   set(_pngs "")
   foreach(size IN ITEMS 16 22 24 32 48 64 128 256)

@@ -43,7 +43,7 @@ readonly GLFW_PIN=3.4-3 GLFW_SUITE=trixie GLFW_MIN=3.4
 readonly RAYLIB_PIN=6.0+ds-2 RAYLIB_SUITE=sid RAYLIB_MIN=5.5
 readonly KEYRING=/usr/share/keyrings/debian-archive-keyring.gpg
 
-readonly BASE_PKGS=(cmake ninja-build pkg-config g++ make libgl1 libglx-mesa0 libgl1-mesa-dri)
+readonly BASE_PKGS=(cmake ninja-build pkg-config g++ make librsvg2-bin libgl1 libglx-mesa0 libgl1-mesa-dri)
 readonly BUILD_PKGS=(libgl-dev libx11-dev libxcursor-dev libxi-dev libxinerama-dev
   libxrandr-dev libxext-dev dpkg-dev xz-utils)
 readonly TEST_PKGS=(xvfb xauth xdotool x11-utils libx11-dev libgtest-dev libbenchmark-dev imagemagick)

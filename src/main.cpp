@@ -42,6 +42,10 @@ void handle_menu(std::vector<Button>& buttons, Player& player, std::vector<Ennem
 }
 
 #ifndef KESTOVAL_NO_ENTRY
+#ifdef KESTOVAL_WINDOW_ICON
+#include "window_icon.h"
+#endif
+
 namespace {
 
 // The GLFW error codes that tell why a window could not be opened.
@@ -86,6 +90,15 @@ std::string window_failure(int error) {
     return "cannot open a window";
 }
 
+// Puts the game's icon on its window, for the window manager, the task bar and the dock.
+void set_window_icon() {
+#ifdef KESTOVAL_WINDOW_ICON
+    const Image icon = LoadImageFromMemory(".png", WINDOW_ICON_PNG, sizeof WINDOW_ICON_PNG);
+    SetWindowIcon(icon);
+    UnloadImage(icon);
+#endif
+}
+
 } // namespace
 
 int main() {
@@ -98,6 +111,7 @@ int main() {
         std::cerr << window_failure(window_error) << std::endl;
         return 1;
     }
+    set_window_icon();
 
     std::vector<float> screen;
     if (IsWindowFullscreen()) {

@@ -1,11 +1,14 @@
 // The main menu of the running game, clicked and keyed with real X input.
 
 #include "e2e_support.h"
+#include "harness_xlib.h"
 #include "support.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include <sys/wait.h>
@@ -26,6 +29,57 @@ TEST_F(E2eMenu, ShowsThreeButtonsOnBlackInA1200By600Window) {
     ASSERT_TRUE(picture.has_value());
     EXPECT_EQ(harness::check_menu(*picture), "");
     EXPECT_TRUE(harness::is_running(game().process));
+}
+
+// The desktop ties the window to its launcher by the class, and shows the icon in its task bar.
+TEST_F(E2eMenu, TheWindowCarriesTheGamesClassAndIcon) {
+    ASSERT_NO_FATAL_FAILURE(launch());
+
+    const std::optional<harness::Window_class> found =
+        harness::window_class(session_.x.display, session_.window);
+    ASSERT_TRUE(found.has_value()) << "the window has no WM_CLASS";
+    EXPECT_EQ(found->instance, "Combat Kestoval");
+    EXPECT_EQ(found->name, "Combat Kestoval");
+    std::ifstream entry(KESTOVAL_DESKTOP_ENTRY);
+    std::string line;
+    std::string startup_class;
+    while (std::getline(entry, line)) {
+        if (line.starts_with("StartupWMClass=")) {
+            startup_class = line.substr(line.find('=') + 1);
+        }
+    }
+    EXPECT_EQ(startup_class, found->name) << "the launcher's StartupWMClass";
+
+    // The icon is the build's rendering of the game's SVG, pixel for pixel.
+    const std::optional<std::vector<std::uint32_t>> icon =
+        harness::window_cardinals(session_.x.display, session_.window, "_NET_WM_ICON");
+    ASSERT_TRUE(icon.has_value()) << "the window has no _NET_WM_ICON";
+    Image expected = LoadImage(KESTOVAL_WINDOW_ICON_PNG);
+    ASSERT_NE(expected.data, nullptr) << KESTOVAL_WINDOW_ICON_PNG;
+    ImageFormat(&expected, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
+    const auto width = static_cast<std::size_t>(expected.width);
+    const auto height = static_cast<std::size_t>(expected.height);
+    ASSERT_EQ(icon->size(), 2 + width * height);
+    EXPECT_EQ((*icon)[0], width);
+    EXPECT_EQ((*icon)[1], height);
+    const auto* rgba = static_cast<const unsigned char*>(expected.data);
+    std::size_t differing = 0;
+    std::size_t opaque = 0;
+    for (std::size_t i = 0; i < width * height; ++i) {
+        const std::uint32_t argb = std::uint32_t{rgba[4 * i + 3]} << 24u |
+                                   std::uint32_t{rgba[4 * i]} << 16u |
+                                   std::uint32_t{rgba[4 * i + 1]} << 8u | rgba[4 * i + 2];
+        if ((*icon)[2 + i] != argb) {
+            ++differing;
+        }
+        if (rgba[4 * i + 3] == 255) {
+            ++opaque;
+        }
+    }
+    UnloadImage(expected);
+    EXPECT_EQ(differing, 0u) << "of " << width * height << " pixels";
+    // A drawing, not an empty square.
+    EXPECT_GT(opaque, width * height / 4);
 }
 
 TEST_F(E2eMenu, OptionsAndClicksBesideTheButtonsChangeNothing) {

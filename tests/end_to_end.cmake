@@ -8,7 +8,9 @@ add_executable(kestoval_e2e_tests
 )
 target_link_libraries(kestoval_e2e_tests PRIVATE kestoval_harness kestoval_warnings GTest::gtest)
 target_compile_definitions(kestoval_e2e_tests PRIVATE
-  KESTOVAL_GAME_PATH="$<TARGET_FILE:kestoval_game>")
+  KESTOVAL_GAME_PATH="$<TARGET_FILE:kestoval_game>"
+  KESTOVAL_WINDOW_ICON_PNG="${KESTOVAL_WINDOW_ICON_PNG}"
+  KESTOVAL_DESKTOP_ENTRY="${PROJECT_SOURCE_DIR}/packaging/${KESTOVAL_APP_ID}.desktop")
 add_dependencies(kestoval_e2e_tests kestoval_game)
 # Each test starts its own X server, so they run side by side and need no display of their own.
 gtest_discover_tests(kestoval_e2e_tests

@@ -45,6 +45,15 @@ function(_kestoval_archive_has_glfw file out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
+# A build folder remembers where it found raylib and GLFW; when the prefix changes (another
+# raylib from scripts/deps.sh, or none), they are looked for anew.
+if(NOT "${CMAKE_PREFIX_PATH}" STREQUAL "${_KESTOVAL_RAYLIB_PREFIX}")
+  unset(raylib_DIR CACHE)
+  unset(glfw3_DIR CACHE)
+  unset(RAYLIB_FOUND CACHE)
+  set(_KESTOVAL_RAYLIB_PREFIX "${CMAKE_PREFIX_PATH}" CACHE INTERNAL "The prefix raylib was found with")
+endif()
+
 find_package(Threads REQUIRED)
 
 find_package(raylib ${KESTOVAL_RAYLIB_MIN_VERSION} CONFIG QUIET)

@@ -10,8 +10,11 @@
 #   --lint      also install the checkers of the sources: clang-format, clang-tidy, shellcheck,
 #               and GoogleTest and Google Benchmark, whose headers clang-tidy reads.
 #   --fuzz      also install clang and the libFuzzer runtime.
-#   --package   also install the packaging tools: lintian, desktop-file-utils, appstream,
-#               librsvg2-bin, dpkg-dev, file, fakeroot.
+#   --package   also install the packaging tools (lintian, desktop-file-utils, appstream,
+#               librsvg2-bin, dpkg-dev, file, fakeroot), and make the raylib of the packages:
+#               GLFW and raylib always built from Debian's source packages, static, with the
+#               flags of package_flags below (Debian's hardening), into the cache's package/
+#               folder, whatever the release ships. Its prefix is the one printed.
 #   -h, --help  print this header.
 #
 # stdout gets at most one line: the prefix of a raylib built into the cache, for CMake's
@@ -27,6 +30,7 @@
 #      built from Debian's source package against it, into the cache;
 #   5. otherwise (Debian 12): GLFW and raylib are both built from Debian's source packages.
 # Built libraries are static; an install is moved into place only once it is complete.
+# With --package, only ways 2 and 5 are taken, in a cache of their own.
 #
 # Packages are installed with apt-get (sudo when not root). Source packages come through a
 # private apt kept in the cache (its own sources, lists and state): the machine's apt
@@ -213,6 +217,17 @@ source_version() { # source_version PKG PIN SUITE
 
 # ---------------------------------------------------------------------- the build
 
+# The flags a Debian package is built with, exported as CFLAGS, CPPFLAGS, CXXFLAGS and LDFLAGS:
+# dpkg-buildflags' with every hardening feature, plus the stack clash and control flow
+# protections that Debian 13 adds by default. Paths under DIR are written as "." in what is
+# compiled. scripts/package.sh builds the game with the same.
+package_flags() { # package_flags DIR
+  local protect="-fstack-clash-protection -fcf-protection"
+  eval "$(cd "$1" && DEB_BUILD_MAINT_OPTIONS=hardening=+all \
+    DEB_CFLAGS_MAINT_APPEND="$protect" DEB_CXXFLAGS_MAINT_APPEND="$protect" \
+    dpkg-buildflags --export=sh)"
+}
+
 run_logged() { # run_logged LOG CMD...: output to LOG, its end shown on failure
   local logf=$1
   shift
@@ -222,9 +237,10 @@ run_logged() { # run_logged LOG CMD...: output to LOG, its end shown on failure
   }
 }
 
-# Builds raylib (and GLFW unless the release's is used) into DEPS; prints the prefix.
-build_raylib() { # build_raylib DEPS MIRROR OWN_GLFW(0|1)
-  local deps=$1 mirror=$2 own_glfw=$3
+# Builds raylib (and GLFW unless the release's is used) into DEPS; prints the prefix. HARDENED
+# builds both with the packages' flags.
+build_raylib() { # build_raylib DEPS MIRROR OWN_GLFW(0|1) [HARDENED(0|1)]
+  local deps=$1 mirror=$2 own_glfw=$3 hardened=${4:-0}
   private_apt "$deps/apt" "$mirror"
   local raylib_v glfw_v="" work
   raylib_v=$(source_version raylib "$RAYLIB_PIN" "$RAYLIB_SUITE")
@@ -252,6 +268,21 @@ build_raylib() { # build_raylib DEPS MIRROR OWN_GLFW(0|1)
   # Configured for the final prefix, installed with DESTDIR beside it, moved when all is done.
   local -a common=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix"
     -DCMAKE_INSTALL_LIBDIR=lib -DCMAKE_POSITION_INDEPENDENT_CODE=ON -DBUILD_SHARED_LIBS=OFF)
+  if [ "$hardened" -eq 1 ]; then
+    # The optimization is dpkg-buildflags' (-O2, which fortification needs); Release adds only
+    # NDEBUG. The build folder's random name does not reach the libraries.
+    (
+      package_flags "$work"
+      # shellcheck disable=SC2153 # exported by package_flags
+      printf '%s\n' "$CFLAGS $CPPFLAGS" "$LDFLAGS"
+    ) >"$work/flags"
+    local cflags ldflags
+    cflags=$(sed -n 1p "$work/flags")
+    ldflags=$(sed -n 2p "$work/flags")
+    log "hardened flags: $cflags"
+    common+=(-DCMAKE_C_FLAGS="$cflags" -DCMAKE_C_FLAGS_RELEASE=-DNDEBUG
+      -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags")
+  fi
   local -a find_glfw=()
   if [ -n "$glfw_v" ]; then
     run_logged "$logf" dpkg-source -x "$work/dl/glfw3_${glfw_v#*:}.dsc" "$work/glfw-src"
@@ -285,13 +316,16 @@ cleanup() { if [ -n "$WORK_DIR" ]; then rm -rf "$WORK_DIR"; fi; }
 
 main() {
   local -a want=("${BASE_PKGS[@]}")
-  local a
+  local a package=0
   for a in "$@"; do
     case $a in
       --test) want+=("${TEST_PKGS[@]}") ;;
       --lint) want+=("${LINT_PKGS[@]}") ;;
       --fuzz) want+=("${FUZZ_PKGS[@]}") ;;
-      --package) want+=("${PACKAGE_PKGS[@]}") ;;
+      --package)
+        want+=("${PACKAGE_PKGS[@]}")
+        package=1
+        ;;
       -h | --help)
         sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0" >&2
         exit 0
@@ -302,9 +336,9 @@ main() {
   { command -v apt-get && command -v dpkg-query; } >/dev/null 2>&1 ||
     die "this is not Debian: install raylib $RAYLIB_MIN or newer with its development files, cmake, g++ and pkg-config (and the test tools named in this script's header), then build with CMake"
 
-  # 1. The machine's own raylib.
+  # 1. The machine's own raylib (never for the packages, which link their own in).
   local found
-  if found=$(installed_raylib); then
+  if [ "$package" -eq 0 ] && found=$(installed_raylib); then
     log "raylib: the installed raylib ${found% *} (${found#* })"
     ensure_debs "${want[@]}"
     return 0
@@ -319,10 +353,26 @@ main() {
     flock 9
   }
   trap cleanup EXIT
-  rm -rf "$deps"/.build.* # left by interrupted runs
+  rm -rf "$deps"/.build.* "$deps"/package/.build.* # left by interrupted runs
+
+  local prefix
+  if [ "$package" -eq 1 ]; then
+    # The packages' raylib and GLFW: static and hardened on every release, so that the program
+    # needs neither of them installed.
+    if prefix=$(finished_prefix "$deps/package"); then
+      log "raylib for the packages: reusing $(tr '\n' ' ' <"$prefix/.kestoval-deps")built earlier in $prefix"
+      ensure_debs "${want[@]}" "${BUILD_PKGS[@]}"
+      printf '%s\n' "$prefix"
+      return 0
+    fi
+    log "raylib for the packages: GLFW and raylib built from Debian's source packages, hardened"
+    ensure_debs "${want[@]}" "${BUILD_PKGS[@]}"
+    mkdir -p "$deps/package"
+    build_raylib "$deps/package" "$(debian_mirror)" 1 1
+    return 0
+  fi
 
   # 2. A raylib built by an earlier run.
-  local prefix
   if prefix=$(finished_prefix "$deps"); then
     log "raylib: reusing $(tr '\n' ' ' <"$prefix/.kestoval-deps")built earlier in $prefix"
     grep -qx 'glfw3=system' "$prefix/.kestoval-deps" && want+=(libglfw3-dev)

@@ -7,9 +7,14 @@
 #   build/package/combat-kestoval-VERSION-linux-x86_64.tar.gz  the same tree, to unpack anywhere
 #
 # The first run installs what the build and the packaging need (the build's Debian packages,
-# raylib built from Debian's sources into a per-user cache, and the packaging tools); later
-# runs reuse it. The program is a Release build in build/release, with Debian's hardening
-# flags, and raylib and GLFW linked in statically. build/package/ holds only the two packages.
+# the packaging tools, and GLFW and raylib built from Debian's sources into a per-user cache);
+# later runs reuse it. The program is a Release build in build/release, with Debian's
+# hardening flags, and GLFW and raylib, built with the same flags, linked in statically on
+# every release. build/package/ holds only the two packages.
+#
+# The packages are reproducible: two builds of one commit give the same bytes, whatever the
+# clone's path, the umask, the time zone or the locale. Every time stamp is SOURCE_DATE_EPOCH,
+# the time of the last commit unless it is set.
 # With KESTOVAL_WERROR=ON in the environment (CI sets it), every warning is an error.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -28,11 +33,22 @@ export KESTOVAL_PREFIX
 build=build/release
 out=build/package
 
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+export SOURCE_DATE_EPOCH
+# Files and archive members get the usual modes, whatever the caller's umask.
+umask 022
+
 # The flags a Debian package is built with, which the release preset reads from the
-# environment: hardening (stack protector, fortified functions, read-only relocations,
-# immediate binding) and build paths kept out of the binary.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-eval "$(dpkg-buildflags --export=sh)"
+# environment: hardening (stack protector and stack clash protection, fortified functions,
+# control flow protection, read-only relocations, immediate binding), and the repository's
+# path written as "." in the binary. GLFW and raylib got the same (scripts/deps.sh).
+# NOTE: every object of the game, GLFW and raylib is compiled with -fcf-protection, but Debian
+# 12's C start files (Scrt1.o, crti.o, crtn.o) carry no control-flow marks, so the linker would
+# drop the program's; it is told to keep them. The start files' code is plain calls and returns.
+protect="-fstack-clash-protection -fcf-protection"
+eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CFLAGS_MAINT_APPEND="$protect" \
+    DEB_CXXFLAGS_MAINT_APPEND="$protect" DEB_LDFLAGS_MAINT_APPEND="-Wl,-z,ibt,-z,shstk" \
+    dpkg-buildflags --export=sh)"
 
 cmake --preset release >&2
 cmake --build --preset release >&2

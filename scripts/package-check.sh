@@ -5,7 +5,13 @@
 #   scripts/package-check.sh
 #
 # 1. The .deb: lintian reports no error and no warning (what remains is overridden with its
-#    reason); its fields, a stripped program without a run path, and one version everywhere.
+#    reason) and no unprotected functions; its fields, a stripped program without a run path,
+#    and one version everywhere. The program passes hardening-check, needs no shared raylib or
+#    GLFW, and no symbol of glibc newer than 2.35 or of libstdc++ newer than GCC 11's (what the
+#    README promises).
+#    When the work tree has no uncommitted change: a second build from a clone elsewhere,
+#    under another umask, time zone and locale, gives the same bytes (the packages are
+#    reproducible).
 # 2. The launcher passes desktop-file-validate, the metainfo `appstreamcli validate --no-net`
 #    (also as configured with a screenshots address).
 # 3. A new minimal Debian 12 root (scripts/fresh-root.sh): `apt-get install ./PACKAGE.deb`
@@ -61,12 +67,50 @@ version=$(field Version)
 [ "$(field Description | wc -l)" -gt 2 ] || die "the description has no long part"
 log "$(basename "$deb"): $(stat -c %s "$deb") bytes, Installed-Size $(field Installed-Size) KiB"
 log "Depends: $(field Depends)"
+if field Depends | grep -Eq 'raylib|glfw'; then die "the package depends on raylib or GLFW"; fi
 
 tree=$work/deb
 dpkg-deb -x "$deb" "$tree"
 program=$tree/usr/games/combat-kestoval
 file -b "$program" | grep -q ', stripped' || die "the program is not stripped"
 if readelf -d "$program" | grep -Eq 'R(UN)?PATH'; then die "the program has a run path"; fi
+needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
+log "NEEDED: $needed"
+if grep -Eq 'raylib|glfw' <<<"$needed"; then die "the program needs a shared raylib or GLFW"; fi
+hardening-check "$program" >&2 || die "hardening-check fails on the program"
+
+# The newest version of each library's symbols that the program needs, against the README's
+# claim: glibc 2.35, and GCC 11's libstdc++ (GLIBCXX_3.4.29, CXXABI_1.3.13).
+newest() { # newest PREFIX: the highest version of PREFIX_x.y... that the program needs
+    objdump -T "$program" | grep -o "($1_[0-9.]*)" | tr -d '()' | sed "s/^$1_//" | sort -V | tail -n1
+}
+for limit in GLIBC:2.35 GLIBCXX:3.4.29 CXXABI:1.3.13; do
+    lib=${limit%%:*}
+    got=$(newest "$lib")
+    log "needs ${lib}_${got:-none} (at most ${lib}_${limit#*:})"
+    if [ -n "$got" ] && dpkg --compare-versions "$got" gt "${limit#*:}"; then
+        die "the program needs ${lib}_$got, newer than the README's ${lib}_${limit#*:}"
+    fi
+done
+
+# Reproducible: the same commit, built again elsewhere with another umask, time zone and
+# locale. The sums of both builds are printed.
+if [ -z "$(git status --porcelain --untracked-files=no)" ]; then
+    other=$work/elsewhere/a/longer/path/combat-kestoval
+    git clone -q --no-hardlinks "$root" "$other"
+    start=$SECONDS
+    mapfile -t again < <(cd "$other" && umask 002 &&
+        TZ=Asia/Tokyo LANG=fr_FR.UTF-8 LC_ALL=fr_FR.UTF-8 scripts/package.sh 2>"$work/again.log") ||
+        { tail -n 30 "$work/again.log" >&2; die "the second build failed"; }
+    log "built again in $other in $((SECONDS - start)) s"
+    sha256sum "$deb" "$tarball" "${again[@]}" | sed 's/^/    /' >&2
+    cmp "$deb" "${again[0]}" || die "the .deb is not reproducible"
+    cmp "$tarball" "${again[1]}" || die "the .tar.gz is not reproducible"
+    log "reproducible: both builds gave the same .deb and .tar.gz"
+    rm -rf "$work/elsewhere"
+else
+    log "the work tree has uncommitted changes: the reproducibility check is left out"
+fi
 for size in 16 22 24 32 48 64 128 256; do
     [ -f "$tree/usr/share/icons/hicolor/${size}x$size/apps/combat-kestoval.png" ] ||
         die "no ${size}x$size icon"
@@ -80,8 +124,12 @@ metainfo=$tree/usr/share/metainfo/org.kestoval.CombatKestoval.metainfo.xml
 grep -q "<release version=\"$version\"" "$metainfo" || die "the metainfo has no release $version"
 
 log "lintian:"
-lintian --fail-on error,warning --display-info --show-overrides "$deb" 2>&1 | sed 's/^/    /' >&2 ||
-    die "lintian reports an error or a warning"
+lintian --fail-on error,warning --display-info --show-overrides "$deb" >"$work/lintian.log" 2>&1 ||
+    { sed 's/^/    /' "$work/lintian.log" >&2; die "lintian reports an error or a warning"; }
+sed 's/^/    /' "$work/lintian.log" >&2
+if grep -q 'hardening-no-fortify-functions' "$work/lintian.log"; then
+    die "lintian finds unprotected functions in the program"
+fi
 
 desktop=$tree/usr/share/applications/org.kestoval.CombatKestoval.desktop
 desktop-file-validate "$desktop" || die "desktop-file-validate fails"

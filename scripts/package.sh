@@ -50,7 +50,7 @@ eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CFLAGS_MAINT_APPEND="$protect
     DEB_CXXFLAGS_MAINT_APPEND="$protect" DEB_LDFLAGS_MAINT_APPEND="-Wl,-z,ibt,-z,shstk" \
     dpkg-buildflags --export=sh)"
 
-cmake --preset release >&2
+cmake --preset release --fresh >&2
 cmake --build --preset release >&2
 
 # CPack works in a folder of its own; only the two finished packages go to build/package.

@@ -103,6 +103,9 @@ if [ -z "$(git status --porcelain --untracked-files=no)" ]; then
         TZ=Asia/Tokyo LANG=fr_FR.UTF-8 LC_ALL=fr_FR.UTF-8 scripts/package.sh 2>"$work/again.log") ||
         { tail -n 30 "$work/again.log" >&2; die "the second build failed"; }
     log "built again in $other in $((SECONDS - start)) s"
+    again=("${again[@]/#/$other/}") # package.sh names them from the clone's root
+    [[ ${#again[@]} -eq 2 && -f ${again[0]} && -f ${again[1]} ]] ||
+        die "the second build named no .deb and .tar.gz"
     sha256sum "$deb" "$tarball" "${again[@]}" | sed 's/^/    /' >&2
     cmp "$deb" "${again[0]}" || die "the .deb is not reproducible"
     cmp "$tarball" "${again[1]}" || die "the .tar.gz is not reproducible"

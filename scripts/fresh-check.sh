@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Proves the README's set-up on machines where nothing was installed before: for each Debian
 # suite, a new minimal root (scripts/fresh-root.sh) gets a clean clone of this repository, runs
-# the README's test command, then the README's play command under an X server of this script's
+# the README's test command there as on a machine without a display (its windows open on an
+# Xvfb of the root's own), then the README's play command under an X server of this script's
 # own, checks that the menu shows and that a click on "Quit" ends the game with status 0.
 #
 # Usage (as root):
@@ -126,6 +127,10 @@ check_play() { # check_play ROOT LOGDIR
     log "the game ended with status $status, not 0 (see $logs/play.log)"
     ok=0
   fi
+  if ! kill -0 "$XVFB_PID" 2>/dev/null; then
+    log "the X server of the play check ended during the check (see $logs/xvfb.log)"
+    ok=0
+  fi
   kill "$XVFB_PID" 2>/dev/null || true
   wait "$XVFB_PID" 2>/dev/null || true
   [ "$ok" -eq 1 ]
@@ -156,19 +161,15 @@ run_suite() { # run_suite SUITE ROOT LOGDIR
   ROOT=$(seconds "$t_root" "$(now)")
 
   # The README's test command, each line timestamped: the set-up ends where the configuration
-  # of the build begins (cmake's first "-- " line).
-  start_xvfb "$logs/xvfb-tests.log" || {
-    WHY="no X server"
-    return 1
-  }
+  # of the build begins (cmake's first "-- " line). No DISPLAY goes in: the root's own Xvfb
+  # serves the window tests, and every X server that the suite starts is then one of the
+  # root's, with its lock files in the root's /tmp.
   local t0 t1 t2 t3 rc=0
   t0=$(now)
-  DISPLAY=$XVFB_DISPLAY "$here/fresh-root.sh" run "$root" sh -c "cd $CLONE && scripts/test.sh" \
+  "$here/fresh-root.sh" run "$root" sh -c "cd $CLONE && scripts/test.sh" \
     </dev/null 2>&1 | while IFS= read -r line; do printf '%s %s\n' "$(now)" "$line"; done \
     >"$logs/test.log" || rc=$?
   t2=$(now)
-  kill "$XVFB_PID" 2>/dev/null || true
-  wait "$XVFB_PID" 2>/dev/null || true
   t1=$(awk '$2 == "--" { print $1; exit }' "$logs/test.log")
   [ -n "$t1" ] || t1=$t2
   # ctest's first line.

@@ -52,4 +52,11 @@ fi
 
 status=0
 DISPLAY=":$display" "$@" || status=$?
+# A server that went away under the command explains failures that would otherwise read as
+# "no display".
+if ! kill -0 "$server" 2>/dev/null; then
+    echo "with-display.sh: the Xvfb of display :$display ended while the command ran:" >&2
+    tail -n 20 "$work/xvfb.log" >&2
+    [ "$status" -ne 0 ] || status=1
+fi
 exit "$status"

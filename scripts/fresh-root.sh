@@ -8,8 +8,9 @@
 #       empty. The first time, debootstrap makes it (minbase, plus git and ca-certificates) from
 #       the Debian mirror this machine's apt uses, and a tarball of it is kept in
 #       ${XDG_CACHE_HOME:-~/.cache}/kestoval/roots/; later creations only unpack that tarball.
-#       The machine's /etc/apt/apt.conf.d is copied in (the mirror may serve release files past
-#       their date, which only that configuration accepts), and so is its resolver's address.
+#       The machine's own files of /etc/apt/apt.conf.d (those no package owns) are copied in (the
+#       mirror may serve release files past their date, which only that configuration accepts),
+#       and so is its resolver's address.
 #   scripts/fresh-root.sh run DIR CMD [ARG...]
 #       Runs CMD as root inside the root (chroot in a private mount namespace with /proc, /dev,
 #       /dev/pts, /dev/shm and /sys mounted, so nothing stays mounted when it ends) and exits
@@ -133,7 +134,14 @@ cmd_create() { # cmd_create SUITE DIR
   exec 8>&-
 
   # What makes the root work on this machine, on top of the bare bootstrap.
-  cp -a /etc/apt/apt.conf.d/. "$dir/etc/apt/apt.conf.d/"
+  # Only the machine's own apt settings: a file that a package of this machine owns (appstream's,
+  # packagekit's) is that package's, and the root's package of the same name would find it in
+  # its way, asking what to do with it.
+  local f
+  for f in /etc/apt/apt.conf.d/*; do
+    [ -f "$f" ] || continue
+    dpkg -S "$f" >/dev/null 2>&1 || cp -a "$f" "$dir/etc/apt/apt.conf.d/"
+  done
   rm -f "$dir/etc/resolv.conf"
   cp -L /etc/resolv.conf "$dir/etc/resolv.conf"
   # Packages installed inside must not start services of their own.

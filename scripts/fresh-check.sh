@@ -12,11 +12,12 @@
 # The clone is of the commit checked out here (HEAD), not of uncommitted changes.
 # Prints one line per suite, e.g.
 #   bookworm: passed, root 6.2 s, set-up 95.0 s (second run 1.0 s), build 60.1 s, tests 50.3 s, play 9.8 s
-# where the root is making the root and cloning into it; the set-up is the README's test command
-# up to the configuration of the build (the apt installs and the raylib build), the second run a
-# second scripts/deps.sh --test; the build is the rest of the test command up to the start of
-# ctest, and the tests the rest of it; the play is the README's play command with its check.
-# Exit status 0 when every suite passed.
+# where the root is making the root and cloning into it; the set-up is the README's test
+# command up to the configuration of the build (the apt installs and the raylib build), the
+# second run a second scripts/deps.sh --test; the build is the rest of the test command up to
+# the start of ctest, and the tests the rest of it; the play is the README's play command with
+# its check. A suite that failed then shows its failed tests and the last lines of the log of
+# the step that failed. Exit status 0 when every suite passed.
 #
 # Environment:
 #   KESTOVAL_FRESH_KEEP=1       keep the root (and its logs) of a suite that failed
@@ -204,6 +205,24 @@ run_suite() { # run_suite SUITE ROOT LOGDIR
   PLAY=$(seconds "$t0" "$(now)")
 }
 
+# What a failed suite's reader needs where they already are: the failed tests, and the end of
+# the log of the step that failed (the newest log), without the test log's time stamps.
+failure_details() { # failure_details SUITE LOGDIR
+  local suite=$1 logs=$2 newest
+  newest=$(find "$logs" -maxdepth 1 -name '*.log' -printf '%T@ %p\n' | sort -rn | head -n1 |
+    cut -d' ' -f2-)
+  [ -n "$newest" ] || return 0
+  local -a strip=(cat)
+  [ "${newest##*/}" = test.log ] && strip=(cut -d' ' -f2-)
+  if grep -q 'The following tests FAILED' "$newest"; then
+    printf '%s: the failed tests:\n' "$suite"
+    "${strip[@]}" "$newest" | sed -n '/The following tests FAILED/,/^Errors while running/p' |
+      sed 's/^/    /'
+  fi
+  printf '%s: the last lines of %s:\n' "$suite" "${newest##*/}"
+  "${strip[@]}" "$newest" | tail -n 40 | sed 's/^/    /'
+}
+
 # Checks one suite and writes its line to its log folder's result file.
 check_suite() { # check_suite SUITE
   local suite=$1 root=$work/$1 logs=$work/$1.logs result=failed
@@ -213,6 +232,7 @@ check_suite() { # check_suite SUITE
   local line="$suite: $result, root $ROOT s, set-up $SETUP s (second run $SECOND s), build $BUILD s, tests $TESTS s, play $PLAY s"
   [ "$result" = passed ] || line+=" ($WHY; logs in $logs)"
   printf '%s\n' "$line" >"$logs/result"
+  [ "$result" = passed ] || failure_details "$suite" "$logs" >"$logs/details"
   if [ "$result" = passed ] || [ "${KESTOVAL_FRESH_KEEP:-0}" != 1 ]; then
     if [ -e "$root" ]; then "$here/fresh-root.sh" remove "$root" || true; fi
   fi
@@ -232,11 +252,13 @@ for suite in "${suites[@]}"; do
   else
     check_suite "$suite"
     cat "$work/$suite.logs/result"
+    cat "$work/$suite.logs/details" 2>/dev/null || true
   fi
 done
 if [ "${#pids[@]}" -gt 0 ]; then
   wait "${pids[@]}" || true
   for suite in "${suites[@]}"; do cat "$work/$suite.logs/result" 2>/dev/null || echo "$suite: failed"; done
+  for suite in "${suites[@]}"; do cat "$work/$suite.logs/details" 2>/dev/null || true; done
 fi
 status=0
 for suite in "${suites[@]}"; do

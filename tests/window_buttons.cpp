@@ -28,9 +28,9 @@ struct Button_case {
     Color ink;
     float font_size;
     float caption_y;
+    float caption_x; // worked out by hand from the width of raylib's default font
 };
 
-// Everything but the caption's x, which depends on the font's measure.
 void expect_button(const Button_case& c, const Button& b) {
     SCOPED_TRACE(c.what);
     expect_rect(c.rect, b.rect);
@@ -41,10 +41,7 @@ void expect_button(const Button_case& c, const Button& b) {
     EXPECT_FLOAT_EQ(c.caption_y, b.text.position.y);
     EXPECT_FLOAT_EQ(2.0f, b.text.spacing);
     EXPECT_TRUE(window::same_font(GetFontDefault(), b.text.font));
-    // Centred on the button by the measured width at the integer size, halved to whole pixels.
-    const float cx = c.screen[0] * c.position[0];
-    const int measured = MeasureText(c.label.c_str(), static_cast<int>(c.font_size));
-    EXPECT_FLOAT_EQ(cx - static_cast<float>(measured / 2), b.text.position.x);
+    EXPECT_FLOAT_EQ(c.caption_x, b.text.position.x);
 }
 
 const std::vector<float> wide = {2400.0f, 1200.0f};
@@ -63,7 +60,8 @@ TEST(MenuButtons, CreateMenuLaysOutPlayOptionsQuit) {
          BLUE,
          BLACK,
          25.0f,
-         287.5f},
+         287.5f,
+         575.0f},
         {"Options",
          BUTTON_GRAY,
          MEDIUM,
@@ -74,7 +72,8 @@ TEST(MenuButtons, CreateMenuLaysOutPlayOptionsQuit) {
          GRAY,
          BLACK,
          20.0f,
-         350.0f},
+         350.0f,
+         563.0f},
         {"Quit",
          BUTTON_RED,
          MEDIUM,
@@ -85,7 +84,8 @@ TEST(MenuButtons, CreateMenuLaysOutPlayOptionsQuit) {
          RED,
          WHITE,
          20.0f,
-         410.0f},
+         410.0f,
+         581.0f},
     };
     ASSERT_EQ(expected.size(), buttons.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -114,7 +114,8 @@ TEST(CreateButton, TypesSizesAndScreens) {
          RED,
          WHITE,
          20.0f,
-         290.0f},
+         290.0f,
+         570.0f},
         {"negative type is red too",
          static_cast<Button_types>(-1),
          LARGE,
@@ -125,7 +126,8 @@ TEST(CreateButton, TypesSizesAndScreens) {
          RED,
          WHITE,
          25.0f,
-         137.5f},
+         137.5f,
+         278.0f},
         {"gray type has a black caption",
          BUTTON_GRAY,
          SMALL,
@@ -136,7 +138,8 @@ TEST(CreateButton, TypesSizesAndScreens) {
          GRAY,
          BLACK,
          15.0f,
-         292.5f},
+         292.5f,
+         583.0f},
         {"size outside the enum is small",
          BUTTON_BLUE,
          static_cast<Button_sizes>(7),
@@ -147,7 +150,8 @@ TEST(CreateButton, TypesSizesAndScreens) {
          BLUE,
          BLACK,
          15.0f,
-         292.5f},
+         292.5f,
+         585.0f},
         {"negative size is small",
          BUTTON_BLUE,
          static_cast<Button_sizes>(-3),
@@ -158,7 +162,8 @@ TEST(CreateButton, TypesSizesAndScreens) {
          BLUE,
          BLACK,
          15.0f,
-         532.5f},
+         532.5f,
+         108.0f},
         {"large scales with the screen, its caption does not",
          BUTTON_BLUE,
          LARGE,
@@ -169,7 +174,8 @@ TEST(CreateButton, TypesSizesAndScreens) {
          BLUE,
          BLACK,
          25.0f,
-         587.5f},
+         587.5f,
+         1175.0f},
         {"medium scales with the screen",
          BUTTON_RED,
          MEDIUM,
@@ -180,7 +186,8 @@ TEST(CreateButton, TypesSizesAndScreens) {
          RED,
          WHITE,
          20.0f,
-         830.0f},
+         830.0f,
+         1181.0f},
         {"empty label",
          BUTTON_GRAY,
          MEDIUM,
@@ -191,7 +198,8 @@ TEST(CreateButton, TypesSizesAndScreens) {
          GRAY,
          BLACK,
          20.0f,
-         290.0f},
+         290.0f,
+         600.0f},
     };
     for (const Button_case& c : cases) {
         expect_button(c, create_button(c.type, c.size, c.position, c.label, c.screen));
@@ -199,29 +207,24 @@ TEST(CreateButton, TypesSizesAndScreens) {
 }
 
 // A caption of odd measured width m starts floor(m / 2) left of the centre: half a pixel right
-// of exact centring.
+// of exact centring. The widths are those of raylib's default font.
 TEST(CreateButton, OddMeasuredWidthRoundsTheHalfDown) {
     struct Odd_case {
         Button_sizes size;
-        int font_size;
+        const char* label;
+        float caption_x;
     };
-    int odd_seen = 0;
-    for (const Odd_case& c : {Odd_case{SMALL, 15}, Odd_case{MEDIUM, 20}, Odd_case{LARGE, 25}}) {
-        for (const char* label : {"Play", "Options", "Quit", "i", "ii", "Wm", "Kestoval"}) {
-            const int measured = MeasureText(label, c.font_size);
-            if (measured % 2 == 0) {
-                continue;
-            }
-            ++odd_seen;
-            SCOPED_TRACE(std::string(label) + " at " + std::to_string(c.font_size) + " measures " +
-                         std::to_string(measured));
-            const Button b =
-                create_button(BUTTON_BLUE, c.size, {0.5f, 0.5f}, label, window::screen);
-            EXPECT_FLOAT_EQ(600.0f - static_cast<float>((measured - 1) / 2), b.text.position.x);
-        }
+    const std::vector<Odd_case> cases = {
+        {SMALL, "Quit", 587.0f},    // 27 pixels at 15: 600 - 13
+        {SMALL, "Wm", 591.0f},      // 19 pixels at 15: 600 - 9
+        {LARGE, "Play", 575.0f},    // 51 pixels at 25: 600 - 25
+        {LARGE, "Options", 556.0f}, // 89 pixels at 25: 600 - 44
+    };
+    for (const Odd_case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const Button b = create_button(BUTTON_BLUE, c.size, {0.5f, 0.5f}, c.label, window::screen);
+        EXPECT_FLOAT_EQ(c.caption_x, b.text.position.x);
     }
-    // The case must have been exercised at least once.
-    EXPECT_GT(odd_seen, 0);
 }
 
 } // namespace

@@ -18,10 +18,10 @@ namespace {
 using window::color_is;
 using window::expect_rect;
 
-// The left edge of a size-15 text centred on centre_x.
-float centred_x(const std::string& text, float centre_x) {
-    return centre_x - static_cast<float>(MeasureText(text.c_str(), 15) / 2);
-}
+// The expected positions are pixels worked out by hand from the widths of raylib's default
+// font at size 15: "Tobrik le dieu" 98, "Mage" 36, "Zo" 17, "Tamer" 44, "?" 9, "Emplialin" 56,
+// "Coindithaï" 69; and "25/50" at size 10: 31. A text is centred by half its width, rounded
+// down; an xp number starts its name's width plus two pixels per byte right of the name.
 
 void expect_text(const std::string& string, Vector2 at, float size, const Text& t) {
     EXPECT_EQ(string, t.text);
@@ -31,12 +31,6 @@ void expect_text(const std::string& string, Vector2 at, float size, const Text& 
     EXPECT_FLOAT_EQ(2.0f, t.spacing);
     EXPECT_TRUE(color_is(YELLOW, t.color));
     EXPECT_TRUE(window::same_font(GetFontDefault(), t.font));
-}
-
-// The xp number starts right of the name: its width at 15 plus two pixels per byte.
-float xp_x(const Text& name) {
-    return name.position.x + static_cast<float>(MeasureText(name.text.c_str(), 15) +
-                                                2 * static_cast<int>(name.text.size()));
 }
 
 struct Bar_place {
@@ -91,15 +85,15 @@ TEST(PlayerPanel, DefaultMageLayout) {
     expect_rect({240.0f, 90.0f, 120.0f, 120.0f}, p.frame);
     {
         SCOPED_TRACE("name");
-        expect_text("Tobrik le dieu", {centred_x("Tobrik le dieu", 300.0f), 94.5f}, 15.0f, p.name);
+        expect_text("Tobrik le dieu", {251.0f, 94.5f}, 15.0f, p.name); // 300 - 98 / 2
     }
     {
         SCOPED_TRACE("xp");
-        expect_text("0", {xp_x(p.name), 94.5f}, 15.0f, p.xp);
+        expect_text("0", {377.0f, 94.5f}, 15.0f, p.xp); // 251 + 98 + 2 * 14
     }
     {
         SCOPED_TRACE("class");
-        expect_text("Mage", {centred_x("Mage", 300.0f), 109.5f}, 15.0f, p.player_class);
+        expect_text("Mage", {282.0f, 109.5f}, 15.0f, p.player_class); // 300 - 36 / 2
     }
     expect_bars({{"health", &p.health, 126.0f, RED, 50.0f, 50.0f},
                  {"shield", &p.shield, 142.8f, GRAY, 20.0f, 20.0f},
@@ -120,9 +114,9 @@ TEST(PlayerPanel, ShowsThePlayersOwnValues) {
     player.mana = 12.5f;
     const Player_stats p = create_player_stats(player, window::screen);
 
-    expect_text("Zo", {centred_x("Zo", 300.0f), 94.5f}, 15.0f, p.name);
-    expect_text("4217", {xp_x(p.name), 94.5f}, 15.0f, p.xp);
-    expect_text("Tamer", {centred_x("Tamer", 300.0f), 109.5f}, 15.0f, p.player_class);
+    expect_text("Zo", {292.0f, 94.5f}, 15.0f, p.name);             // 300 - 17 / 2
+    expect_text("4217", {313.0f, 94.5f}, 15.0f, p.xp);             // 292 + 17 + 2 * 2
+    expect_text("Tamer", {278.0f, 109.5f}, 15.0f, p.player_class); // 300 - 44 / 2
     EXPECT_EQ("25/50", p.health.text.text);
     EXPECT_FLOAT_EQ(53.0f, p.health.fill.width);
     EXPECT_EQ("12/50", p.mana.text.text);
@@ -134,7 +128,7 @@ TEST(PlayerPanel, ClassOutsideTheTableShowsQuestionMark) {
         Player player = default_mage();
         player.player_class = static_cast<Classes>(value);
         const Player_stats p = create_player_stats(player, window::screen);
-        expect_text("?", {centred_x("?", 300.0f), 109.5f}, 15.0f, p.player_class);
+        expect_text("?", {296.0f, 109.5f}, 15.0f, p.player_class); // 300 - 9 / 2
     }
 }
 
@@ -145,12 +139,12 @@ TEST(EnemyPanel, LayoutAtTheMiddle) {
     expect_rect({540.0f, 255.0f, 120.0f, 90.0f}, e.frame);
     {
         SCOPED_TRACE("name");
-        expect_text("Emplialin", {centred_x("Emplialin", 600.0f), 256.5f}, 15.0f, e.name);
+        expect_text("Emplialin", {572.0f, 256.5f}, 15.0f, e.name); // 600 - 56 / 2
     }
     {
         // The smaller number shares the name's top edge and is placed by the name's size-15 width.
         SCOPED_TRACE("xp");
-        expect_text("60", {xp_x(e.name), 256.5f}, 10.0f, e.xp);
+        expect_text("60", {646.0f, 256.5f}, 10.0f, e.xp); // 572 + 56 + 2 * 9
     }
     expect_bars({{"health", &e.health, 274.8f, RED, 40.0f, 40.0f},
                  {"shield", &e.shield, 292.8f, GRAY, 50.0f, 50.0f},
@@ -164,8 +158,8 @@ TEST(EnemyPanel, XpOffsetCountsBytesOfTheName) {
     const Ennemy coindithai = roster().at(2);
     ASSERT_EQ(11u, coindithai.name.size());
     const Ennemy_stats e = create_ennemy_stats(coindithai, {0.5f, 0.5f}, window::screen);
-    const int measured = MeasureText(coindithai.name.c_str(), 15);
-    EXPECT_FLOAT_EQ(e.name.position.x + static_cast<float>(measured + 22), e.xp.position.x);
+    EXPECT_FLOAT_EQ(566.0f, e.name.position.x); // 600 - 69 / 2
+    EXPECT_FLOAT_EQ(657.0f, e.xp.position.x);   // 566 + 69 + 2 * 11
     EXPECT_EQ("32", e.xp.text);
 }
 
@@ -220,7 +214,7 @@ TEST(StatBar, CentredInItsFrame) {
     EXPECT_EQ("25/50", b.text.text);
     EXPECT_FLOAT_EQ(10.4f, b.text.font_size);
     // Measured at the integer size 10, drawn at 10.4.
-    EXPECT_FLOAT_EQ(300.0f - static_cast<float>(MeasureText("25/50", 10) / 2), b.text.position.x);
+    EXPECT_FLOAT_EQ(285.0f, b.text.position.x); // 300 - 31 / 2
     EXPECT_FLOAT_EQ(144.8f, b.text.position.y);
     EXPECT_FLOAT_EQ(2.0f, b.text.spacing);
     EXPECT_TRUE(color_is(WHITE, b.text.color));

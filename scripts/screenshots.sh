@@ -22,5 +22,5 @@ cmake --preset screenshots >&2
 cmake --build --preset screenshots >&2
 
 mkdir -p docs
-"$build/tests/kestoval_screenshots" "$build/combat-kestoval" docs/menu.png docs/fight.png
+"$build/harness/kestoval_screenshots" "$build/combat-kestoval" docs/menu.png docs/fight.png
 echo "screenshots.sh: wrote docs/menu.png and docs/fight.png" >&2

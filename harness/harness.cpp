@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -228,6 +229,11 @@ std::optional<X_server> start_x_server(const std::filesystem::path& log) {
 
 std::optional<Game> start_game(const std::filesystem::path& program, const std::string& display,
                                const std::filesystem::path& dir, Input input) {
+    return start_command({program.string()}, display, dir, input);
+}
+
+std::optional<Game> start_command(const std::vector<std::string>& argv, const std::string& display,
+                                  const std::filesystem::path& dir, Input input) {
     // fds[0] becomes the game's standard input, fds[1] is where the harness writes.
     std::array<int, 2> fds = {-1, -1};
     if (input == Input::PIPE) {
@@ -255,7 +261,7 @@ std::optional<Game> start_game(const std::filesystem::path& program, const std::
     io.input = fds[0];
     io.output = game.output;
     io.errors = game.errors;
-    game.process = spawn({program.string()}, display, io);
+    game.process = spawn(argv, display, io);
     close(fds[0]);
     if (game.process.pid <= 0) {
         close(fds[1]);
@@ -451,10 +457,15 @@ std::vector<std::string> game_lines(const std::string& transcript) {
     return lines;
 }
 
-std::string open_session(Session& session) {
+std::string open_session(Session& session, Display display) {
     session.dir = make_temp_dir();
     if (session.dir.empty()) {
         return "cannot make a temporary folder";
+    }
+    const char* existing = std::getenv("DISPLAY");
+    if (display == Display::EXISTING && existing != nullptr && *existing != '\0') {
+        session.x.display = existing; // no server process of the session's own to stop
+        return "";
     }
     std::optional<X_server> server = start_x_server(session.dir / "xvfb.log");
     if (!server) {
@@ -481,16 +492,32 @@ std::string launch(Session& session, const std::filesystem::path& program, Input
     if (!session.game) {
         return "the game could not be started";
     }
-    const bool found = wait_until([&session] {
-        const Tool_result search = run_tool(
-            session.x.display,
-            {"xdotool", "search", "--onlyvisible", "--name", "^Combat Kestoval$"}, session.dir);
-        if (!search.finished || search.status != 0) {
-            return false;
+    return launch_command(session, {}, WAIT_LIMIT);
+}
+
+std::string launch_command(Session& session, const std::vector<std::string>& argv,
+                           std::chrono::milliseconds limit) {
+    if (!argv.empty()) {
+        session.game = start_command(argv, session.x.display, session.dir);
+        if (!session.game) {
+            return "the command could not be started";
         }
-        std::istringstream ids(search.output);
-        return static_cast<bool>(ids >> session.window);
-    });
+    }
+    const bool found = wait_until(
+        [&session] {
+            const Tool_result search = run_tool(
+                session.x.display,
+                {"xdotool", "search", "--onlyvisible", "--name", "^Combat Kestoval$"}, session.dir);
+            if (!search.finished || search.status != 0) {
+                return false;
+            }
+            std::istringstream ids(search.output);
+            return static_cast<bool>(ids >> session.window) || !is_running(session.game->process);
+        },
+        limit);
+    if (!is_running(session.game->process) && session.window.empty()) {
+        return "the command ended before its window appeared";
+    }
     if (!found) {
         return "no window titled \"Combat Kestoval\" appeared";
     }

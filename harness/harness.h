@@ -88,6 +88,9 @@ enum class Input { PIPE, TERMINAL };
 // files in dir.
 std::optional<Game> start_game(const std::filesystem::path& program, const std::string& display,
                                const std::filesystem::path& dir, Input input = Input::PIPE);
+// The same for any command that starts the game (a script, or the game in a new root).
+std::optional<Game> start_command(const std::vector<std::string>& argv, const std::string& display,
+                                  const std::filesystem::path& dir, Input input = Input::PIPE);
 bool send(Game& game, std::string_view text);
 void close_input(Game& game);
 
@@ -144,12 +147,19 @@ struct Session {
     std::string window; // the game window's id, once launched
 };
 
-std::string open_session(Session& session);
+// With Display::OWN the session has an X server of its own; with Display::EXISTING it uses the
+// one in DISPLAY, and starts its own only when DISPLAY is not set.
+enum class Display { OWN, EXISTING };
+std::string open_session(Session& session, Display display = Display::OWN);
 // Stops the game and the server; the folder stays when keep is set, for inspection.
 void close_session(Session& session, bool keep);
 // Starts the game and waits until its window shows the menu.
 std::string launch(Session& session, const std::filesystem::path& program,
                    Input input = Input::PIPE);
+// Starts the command and waits until its window shows the menu, the window for at most the
+// limit (a command that builds the game first takes as long as the build).
+std::string launch_command(Session& session, const std::vector<std::string>& argv,
+                           std::chrono::milliseconds limit = WAIT_LIMIT);
 // Rests the pointer on the window point, then holds the left button down there for a tenth of a
 // second.
 std::string click(Session& session, int x, int y);

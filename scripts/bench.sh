@@ -34,12 +34,12 @@ status=0
 frame=$(find "$build" -type f -name frame_bench -perm -u+x -print -quit)
 if [ -n "$frame" ]; then
     echo "== frame_bench"
-    scripts/with-display.sh "$frame" || status=1
+    "$build/harness/kestoval_display" run "$frame" || status=1
 else
     echo "bench.sh: no frame_bench was built; skipping it" >&2
 fi
 
 echo "== menu_bench"
-scripts/with-display.sh "$build/bench/menu_bench" --rounds "${KESTOVAL_MENU_ROUNDS:-5}" \
+"$build/harness/kestoval_display" run "$build/bench/menu_bench" --rounds "${KESTOVAL_MENU_ROUNDS:-5}" \
     --seconds "${KESTOVAL_MENU_SECONDS:-4}" || status=1
 exit "$status"

@@ -2,8 +2,8 @@
 # Proves the README's set-up on machines where nothing was installed before: for each Debian
 # suite, a new minimal root (scripts/fresh-root.sh) gets a clean clone of this repository, runs
 # the README's test command there as on a machine without a display (its windows open on an
-# Xvfb of the root's own), then the README's play command under an X server of this script's
-# own, checks that the menu shows and that a click on "Quit" ends the game with status 0.
+# Xvfb of the root's own), then the README's play command, whose menu must show and whose
+# "Quit" must end it with status 0 (the X harness's check, scripts/display.sh).
 #
 # Usage (as root):
 #   scripts/fresh-check.sh [SUITE...]      default: bookworm trixie sid
@@ -41,100 +41,17 @@ die() {
 suites=("$@")
 [ "${#suites[@]}" -gt 0 ] || suites=(bookworm trixie sid)
 
-# The X server, the clicks and the screenshots run outside the roots.
-host_tools() {
-  local -a missing=()
-  command -v Xvfb >/dev/null 2>&1 || missing+=(xvfb)
-  command -v xdotool >/dev/null 2>&1 || missing+=(xdotool)
-  command -v import >/dev/null 2>&1 || missing+=(imagemagick)
-  [ "${#missing[@]}" -eq 0 ] && return 0
-  log "installing ${missing[*]}"
-  { DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" ||
-    { DEBIAN_FRONTEND=noninteractive apt-get update -q &&
-      DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"; }; } \
-    >&2 || die "cannot install ${missing[*]}"
-}
-
-# Starts an Xvfb on a free display; sets XVFB_PID and XVFB_DISPLAY.
-start_xvfb() { # start_xvfb LOG
-  local fifo
-  fifo=$(mktemp -u "$work/xvfb.XXXXXX")
-  mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$fifo" >"$1" 2>&1 &
-  XVFB_PID=$!
-  local n=""
-  read -r -t 30 n <"$fifo" || true
-  rm -f "$fifo"
-  [ -n "$n" ] || return 1
-  XVFB_DISPLAY=:$n
-}
-
 now() { date +%s.%N; }
 seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", b - a }'; }
 
-# Runs the README's play command in the root and checks the menu and "Quit".
+# Runs the README's play command in the root and checks the menu and "Quit", with the X
+# harness's command on an X server of its own, outside the root. The first play builds the
+# game: its window may take as long as a build.
 check_play() { # check_play ROOT LOGDIR
-  local root=$1 logs=$2 game window="" i pixel status
-  start_xvfb "$logs/xvfb.log" || {
-    log "no X server"
-    return 1
-  }
-  DISPLAY=$XVFB_DISPLAY "$here/fresh-root.sh" run "$root" sh -c "cd $CLONE && exec scripts/play.sh" \
-    </dev/null >"$logs/play.log" 2>&1 &
-  game=$!
-  # The first play builds the game: wait for its window as long as a build takes.
-  for ((i = 0; i < 600; i++)); do
-    window=$(DISPLAY=$XVFB_DISPLAY xdotool search --name '^Combat Kestoval$' 2>/dev/null | head -n1) || true
-    [ -n "$window" ] && break
-    kill -0 "$game" 2>/dev/null || break
-    sleep 0.5
-  done
-  local ok=0
-  if [ -z "$window" ]; then
-    log "the game's window never showed (see $logs/play.log)"
-  else
-    sleep 1 # a few frames drawn
-    DISPLAY=$XVFB_DISPLAY import -window "$window" "$logs/menu.png" 2>>"$logs/play.log" || true
-    # "Play" is written across its centre (600,300): its blue is looked at beside the word, on
-    # the centre's line and on the centre's column.
-    local at bad=""
-    for at in 540,300 600,270; do
-      pixel=$(convert "$logs/menu.png" -crop "1x1+${at%,*}+${at#*,}" +repage -depth 8 txt:- \
-        2>/dev/null | sed -n 's/.*(\([0-9]*,[0-9]*,[0-9]*\).*/\1/p' | head -n1) || true
-      [ "$pixel" = "0,121,241" ] || bad+=" pixel $at is (${pixel:-none})"
-    done
-    if [ -z "$bad" ]; then
-      ok=1
-    else
-      log "the menu does not show the blue (0,121,241) of \"Play\":$bad"
-    fi
-    # A real click on "Quit", held longer than a frame.
-    DISPLAY=$XVFB_DISPLAY xdotool mousemove --window "$window" 600 420 mousedown 1 2>/dev/null || true
-    sleep 0.1
-    DISPLAY=$XVFB_DISPLAY xdotool mouseup 1 2>/dev/null || true
-  fi
-  for ((i = 0; i < 100; i++)); do
-    kill -0 "$game" 2>/dev/null || break
-    sleep 0.1
-  done
-  if kill -0 "$game" 2>/dev/null; then
-    log "the game did not end after the click on \"Quit\""
-    kill "$game" 2>/dev/null || true
-    ok=0
-  fi
-  status=0
-  wait "$game" || status=$?
-  if [ "$status" -ne 0 ]; then
-    log "the game ended with status $status, not 0 (see $logs/play.log)"
-    ok=0
-  fi
-  if ! kill -0 "$XVFB_PID" 2>/dev/null; then
-    log "the X server of the play check ended during the check (see $logs/xvfb.log)"
-    ok=0
-  fi
-  kill "$XVFB_PID" 2>/dev/null || true
-  wait "$XVFB_PID" 2>/dev/null || true
-  [ "$ok" -eq 1 ]
+  local root=$1 logs=$2
+  env -u DISPLAY -u WAYLAND_DISPLAY "$DISPLAY_COMMAND" check-menu --wait 300 \
+    --screenshot "$logs/menu.png" "$here/fresh-root.sh" run "$root" \
+    sh -c "cd $CLONE && exec scripts/play.sh" </dev/null >"$logs/play.log" 2>&1
 }
 
 # The steps of one suite; on failure says why in WHY. Sets ROOT, SETUP, SECOND, BUILD, TESTS
@@ -239,7 +156,9 @@ check_suite() { # check_suite SUITE
   if [ "$result" = passed ]; then rm -rf "$logs"/*.log "$logs"/*.png; fi
 }
 
-host_tools
+# The harness's command, built here once for the suites that run side by side.
+DISPLAY_COMMAND=$("$here/display.sh" --path) || die "the X harness's command could not be built"
+readonly DISPLAY_COMMAND
 work=${KESTOVAL_FRESH_DIR:-$(mktemp -d /var/tmp/kestoval-fresh.XXXXXX)}
 mkdir -p "$work"
 log "checking ${suites[*]} in $work"

@@ -15,9 +15,8 @@
 # 2. The launcher passes desktop-file-validate, the metainfo `appstreamcli validate --no-net`
 #    (also as configured with a screenshots address).
 # 3. A new minimal Debian 12 root (scripts/fresh-root.sh): `apt-get install ./PACKAGE.deb`
-#    brings in what it depends on; the command of the launcher's Exec line shows the menu under
-#    an X server of this script's own (the blue of "Play" at its centre) and a click on "Quit"
-#    ends it with status 0; `apt-get purge --autoremove` then leaves the root's file list as it
+#    brings in what it depends on; the command of the launcher's Exec line shows the menu (the
+#    X harness's check, scripts/display.sh) and a click on "Quit" ends it with status 0; `apt-get purge --autoremove` then leaves the root's file list as it
 #    was before the install, apart from apt's and dpkg's own state.
 # 4. The .tar.gz, unpacked into a new temporary folder, starts its program from there in the
 #    same way, and holds the same tree as the .deb.
@@ -47,11 +46,7 @@ log "built $deb and $tarball in ${build_seconds} s"
 work=$(mktemp -d)
 fresh=""
 unpacked=""
-xvfb_pid=""
-game_pid=""
 cleanup() {
-    if [ -n "$game_pid" ]; then kill "$game_pid" 2>/dev/null || true; fi
-    if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
     wait 2>/dev/null || true
     if [ -n "$fresh" ]; then scripts/fresh-root.sh remove "$fresh" || true; fi
     rm -rf "$work" "$unpacked"
@@ -151,56 +146,13 @@ exec_line=${exec_line//%[fFuUick]/}
 [ -n "$exec_line" ] || die "the launcher has no Exec line"
 
 # ------------------------------------------------------------------------ the window
-# wait_for SECONDS CMD...: runs CMD every tenth of a second until it succeeds.
-wait_for() {
-    local i limit=$(($1 * 10))
-    shift
-    for ((i = 0; i < limit; i++)); do
-        if "$@"; then return 0; fi
-        sleep 0.1
-    done
-    return 1
-}
-
-# An X server of our own; -noreset keeps it up between two games.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" \
-    >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-display_told() { grep -q '^[0-9][0-9]*$' "$work/display"; }
-wait_for 10 display_told || die "Xvfb did not start: $(cat "$work/xvfb.log")"
-DISPLAY=:$(head -n1 "$work/display")
-export DISPLAY
-unset WAYLAND_DISPLAY
-
-window=""
-find_window() {
-    window=$(xdotool search --onlyvisible --name '^Combat Kestoval$' 2>/dev/null | head -n1) &&
-        [ -n "$window" ]
-}
-# The centre of the window (600, 300) is on "Play": most of the square of 21 x 21 pixels around
-# it has the blue of the button (the rest is its black text).
-play_is_blue() {
-    local blue
-    import -silent -window "$window" "png:$work/shot.png" 2>/dev/null &&
-        blue=$(convert "$work/shot.png" -crop 21x21+590+290 +repage -fill white -opaque '#0079F1' \
-            -fill black +opaque white -format '%[fx:mean > 0.5]' info:) &&
-        [ "$blue" = 1 ]
-}
-game_ended() { ! kill -0 "$game_pid" 2>/dev/null; }
-
-# menu_then_quit WHAT CMD...: CMD shows the menu, and a click on "Quit" ends it with status 0.
+# menu_then_quit WHAT CMD...: CMD shows the menu, and a click on "Quit" ends it with status 0,
+# as the X harness's command checks it, on an X server of its own.
 menu_then_quit() {
-    local what=$1 status=0
+    local what=$1
     shift
-    "$@" </dev/null >"$work/game.out" 2>&1 &
-    game_pid=$!
-    wait_for 60 find_window || die "$what: no window titled \"Combat Kestoval\" ($(tail -n 5 "$work/game.out"))"
-    wait_for 30 play_is_blue || die "$what: the menu was never drawn"
-    xdotool mousemove --window "$window" 600 420 sleep 0.1 mousedown 1 sleep 0.1 mouseup 1
-    wait_for 30 game_ended || die "$what: the game did not end after \"Quit\""
-    wait "$game_pid" || status=$?
-    game_pid=""
-    [ "$status" -eq 0 ] || die "$what: the game ended with status $status"
+    env -u DISPLAY -u WAYLAND_DISPLAY scripts/display.sh check-menu --wait 60 "$@" 2>"$work/check.log" ||
+        { sed 's/^/    /' "$work/check.log" >&2; die "$what: the menu check failed"; }
     log "$what: the menu showed, and \"Quit\" ended it with status 0"
 }
 
@@ -229,7 +181,7 @@ in_root sh -c "cd /tmp && ${apt_quiet[*]} install ./$(basename "$deb")" >>"$work
 in_root test -x /usr/games/combat-kestoval || die "the program was not installed"
 log "fresh root: installed with $(grep -c '^Setting up ' "$work/apt.log") packages"
 
-menu_then_quit "fresh root, the launcher's command" in_root sh -c "$exec_line"
+menu_then_quit "fresh root, the launcher's command" scripts/fresh-root.sh run "$fresh" sh -c "$exec_line"
 
 in_root "${apt_quiet[@]}" purge --autoremove combat-kestoval >>"$work/apt.log" 2>&1 ||
     die "apt-get purge failed: $(tail -n 20 "$work/apt.log")"

@@ -27,28 +27,31 @@ export KESTOVAL_PREFIX
 cmake --preset "$preset"
 cmake --build --preset "$preset"
 
+preload=""
 if [ "$preset" = sanitize ]; then
     # GLFW and Mesa open the X and OpenGL libraries at run time and close them at shutdown,
     # before the leak check runs: what only those libraries still pointed to would then look
     # leaked. Loaded up front, they stay mapped until the end.
-    preload=()
+    libs=()
     for lib in libGL.so.1 libGLX_mesa.so.0 libXcursor.so.1 libXi.so.6 libXrandr.so.2 \
         libXinerama.so.1 libX11-xcb.so.1; do
         # awk reads to the end: an early exit would kill ldconfig by SIGPIPE, failing the pipe.
         path=$(/sbin/ldconfig -p | awk -v lib="$lib" '$1 == lib && path == "" { path = $NF } END { print path }')
         if [ -n "$path" ]; then
-            preload+=("$path")
+            libs+=("$path")
         fi
     done
     multiarch=$(gcc -print-multiarch 2>/dev/null || true)
     for dri in "/usr/lib/$multiarch/dri/swrast_dri.so" /usr/lib/dri/swrast_dri.so; do
         if [ -e "$dri" ]; then
-            preload+=("$dri")
+            libs+=("$dri")
             break
         fi
     done
-    LD_PRELOAD=$(IFS=:; echo "${preload[*]}")
-    export LD_PRELOAD
+    preload=$(IFS=:; echo "${libs[*]}")
 fi
 
-scripts/with-display.sh ctest --preset "$preset" --parallel "$(nproc)"
+# The X harness gives the tests a display: an Xvfb of its own when there is none. Only ctest
+# and the tests get the preloads.
+"build/$preset/harness/kestoval_display" run \
+    env ${preload:+LD_PRELOAD="$preload"} ctest --preset "$preset" --parallel "$(nproc)"

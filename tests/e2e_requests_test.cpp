@@ -8,11 +8,15 @@
 #include <functional>
 #include <iostream>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include <sys/wait.h>
 
 namespace {
+
+// The last line of the spell book's listing: Bubble's combination, then a blank line.
+constexpr std::string_view SPELL_BOOK_END = "Combinaison : \u2191 \u2191 \u2191 \u2191 \n\n";
 
 class E2eRequests : public e2e::Session {
   protected:
@@ -77,6 +81,10 @@ TEST_F(E2eRequests, CtrlDOnATerminalEndsThatFightAndTheNextOneReadsTheTerminalAg
     EXPECT_TRUE(e2e::ended_with_status_zero(game().process)) << "after \"Quit\"";
 }
 
+// NOTE: the player keeps its wounds from one fight to the next, and the enemies' draws are
+// random: these tests wait only for turns that come before any enemy could have brought the
+// player to 0. The first fight's enemies deal 65 at most, against 70 of shield and health; the
+// second fight's first turn is the player's.
 TEST_F(E2eRequests, AFightOnATerminalReadsNothingTypedBeforeIt) {
     ASSERT_NO_FATAL_FAILURE(launch(harness::Input::TERMINAL));
     // An escape typed at the menu.
@@ -84,20 +92,22 @@ TEST_F(E2eRequests, AFightOnATerminalReadsNothingTypedBeforeIt) {
     click(harness::PLAY_X, harness::PLAY_Y);
     ASSERT_TRUE(wait_for_output(e2e::MENU_END, 1)) << "no combat menu was printed";
     ASSERT_TRUE(harness::send(game(), "1\n"));
-    ASSERT_TRUE(wait_for_output(e2e::MENU_END, 2)) << "no second player turn";
+    ASSERT_TRUE(wait_for_output(SPELL_BOOK_END, 1)) << "the spell book was not listed";
     EXPECT_EQ(harness::count_of(transcript(), "succesfully"), 0u) << "the escape was read";
 
-    // An escape typed after the number that left the last fight, on the same line.
+    // An escape typed after the number that leaves the fight, on the same line.
+    ASSERT_TRUE(wait_for_output(e2e::MENU_END, 2)) << "no second player turn";
     ASSERT_TRUE(harness::send(game(), "0 3\n"));
     ASSERT_NO_FATAL_FAILURE(wait_for_menu_after("Arzkalin", 2));
     click(harness::PLAY_X, harness::PLAY_Y);
     ASSERT_TRUE(wait_for_output(e2e::MENU_END, 3)) << "no second fight";
     ASSERT_TRUE(harness::send(game(), "1\n"));
-    ASSERT_TRUE(wait_for_output(e2e::MENU_END, 4)) << "no second player turn";
+    ASSERT_TRUE(wait_for_output(SPELL_BOOK_END, 2)) << "the spell book was not listed";
     EXPECT_EQ(harness::count_of(transcript(), "succesfully"), 0u) << "the escape was read";
 
+    // Leave at the next turn, or the fight has ended with the player's death.
     ASSERT_TRUE(harness::send(game(), "0\n"));
-    ASSERT_NO_FATAL_FAILURE(wait_for_menu_after("Arzkalin", 4));
+    EXPECT_EQ(wait_for_screen(harness::check_menu), "") << "the menu did not come back";
     click(harness::QUIT_X, harness::QUIT_Y);
     EXPECT_TRUE(e2e::ended_with_status_zero(game().process)) << "after \"Quit\"";
 }
@@ -109,7 +119,7 @@ TEST_F(E2eRequests, AFightOnAPipeReadsWhatWasSentBeforeIt) {
     // The escape is tried at the first turn, whether or not it succeeds.
     ASSERT_TRUE(wait_for_output("succesfully")) << "the escape sent before the fight was lost";
     ASSERT_TRUE(harness::send(game(), "0\n"));
-    ASSERT_NO_FATAL_FAILURE(wait_for_menu_after("Arzkalin", 1));
+    EXPECT_EQ(wait_for_screen(harness::check_menu), "") << "the menu did not come back";
     click(harness::QUIT_X, harness::QUIT_Y);
     EXPECT_TRUE(e2e::ended_with_status_zero(game().process)) << "after \"Quit\"";
 }

@@ -5,9 +5,9 @@
 # Usage (as root):
 #   scripts/fresh-root.sh create SUITE DIR
 #       A new minimal root of SUITE (bookworm, trixie, sid, ...) in DIR, which must be absent or
-#       empty. The first time, debootstrap makes it (minbase, plus git and ca-certificates) from
-#       the Debian mirror this machine's apt uses, and a tarball of it is kept in
-#       ${XDG_CACHE_HOME:-~/.cache}/kestoval/roots/; later creations only unpack that tarball.
+#       empty. The first time, mmdebstrap makes a tarball of it (minbase, plus git and
+#       ca-certificates) from the Debian mirror this machine's apt uses, kept in
+#       ${XDG_CACHE_HOME:-~/.cache}/kestoval/roots/; every creation unpacks that tarball.
 #       The machine's own files of /etc/apt/apt.conf.d (those no package owns) are copied in (the
 #       mirror may serve release files past their date, which only that configuration accepts),
 #       and so is its resolver's address.
@@ -20,8 +20,8 @@
 #   scripts/fresh-root.sh remove DIR
 #       Deletes a root made by `create`; refuses any other folder, or one with mounts inside.
 #
-# debootstrap is installed with apt-get when missing. Several callers may create roots at once:
-# one installs debootstrap while the others wait, one bootstraps a suite while the others of the
+# mmdebstrap is installed with apt-get when missing. Several callers may create roots at once:
+# one installs mmdebstrap while the others wait, one bootstraps a suite while the others of the
 # same suite wait, and a tarball appears only complete.
 #
 # Environment:
@@ -42,7 +42,7 @@ usage() {
 }
 
 need_root() {
-  [ "$(id -u)" -eq 0 ] || die "run it as root: roots are made with debootstrap and entered with chroot"
+  [ "$(id -u)" -eq 0 ] || die "run it as root: roots are made with mmdebstrap and entered with chroot"
 }
 
 # The Debian archive this machine's apt reads: the repository of its first Debian index that
@@ -61,19 +61,19 @@ debian_mirror() {
   printf '%s\n' "${uri%/}"
 }
 
-# Roots of several suites may be made at once: one caller installs debootstrap while the others
+# Roots of several suites may be made at once: one caller installs mmdebstrap while the others
 # wait on LOCKFILE, and apt waits for any other apt that holds the machine's package lock.
-ensure_debootstrap() { # ensure_debootstrap LOCKFILE
-  command -v debootstrap >/dev/null 2>&1 && return 0
+ensure_mmdebstrap() { # ensure_mmdebstrap LOCKFILE
+  command -v mmdebstrap >/dev/null 2>&1 && return 0
   exec 7>"$1"
   flock 7
-  if ! command -v debootstrap >/dev/null 2>&1; then
-    log "installing debootstrap"
+  if ! command -v mmdebstrap >/dev/null 2>&1; then
+    log "installing mmdebstrap"
     local -a install=(env DEBIAN_FRONTEND=noninteractive apt-get install -y -q
-      --no-install-recommends -o DPkg::Lock::Timeout=600 debootstrap)
+      --no-install-recommends -o DPkg::Lock::Timeout=600 mmdebstrap)
     "${install[@]}" >&2 ||
       { DEBIAN_FRONTEND=noninteractive apt-get update -q >&2 && "${install[@]}" >&2; } ||
-      die "cannot install debootstrap"
+      die "cannot install mmdebstrap"
   fi
   exec 7>&-
 }
@@ -82,27 +82,36 @@ empty_or_absent() { # empty_or_absent DIR
   [ ! -e "$1" ] || { [ -d "$1" ] && [ -z "$(ls -A "$1")" ]; }
 }
 
-# Makes the root in DIR with debootstrap, then keeps its tarball in TARBALL.
-bootstrap() { # bootstrap SUITE DIR TARBALL
-  local suite=$1 dir=$2 tarball=$3 mirror logf
-  ensure_debootstrap "${tarball%/*}/debootstrap.lock"
+# The machine's own apt settings: the files of /etc/apt/apt.conf.d that no package owns (a
+# package's file, appstream's or packagekit's, is that package's, and the root's package of the
+# same name would find it in its way).
+own_apt_settings() {
+  local f
+  for f in /etc/apt/apt.conf.d/*; do
+    [ -f "$f" ] || continue
+    dpkg -S "$f" >/dev/null 2>&1 || printf '%s\n' "$f"
+  done
+}
+
+# Makes the tarball of a new root of SUITE with mmdebstrap, which writes it itself; it appears
+# only complete.
+bootstrap() { # bootstrap SUITE TARBALL
+  local suite=$1 tarball=$2 mirror logf tmp f
+  ensure_mmdebstrap "${tarball%/*}/mmdebstrap.lock"
   mirror=$(debian_mirror)
   logf=$(mktemp "${tarball%/*}/.$suite.log.XXXXXX")
-  log "bootstrapping $suite with debootstrap (log: $logf)"
-  if ! debootstrap --variant=minbase --include=git,ca-certificates "$suite" "$dir" "$mirror" \
-    >"$logf" 2>&1; then
+  tmp=$(mktemp -u "${tarball%/*}/.$suite.XXXXXX.tar")
+  local -a settings=()
+  while IFS= read -r f; do settings+=(--aptopt="$f"); done < <(own_apt_settings)
+  log "bootstrapping $suite with mmdebstrap (log: $logf)"
+  # The downloads and package lists of the bootstrap are left out of the tarball by mmdebstrap.
+  if ! mmdebstrap --variant=minbase --include=git,ca-certificates --format=tar \
+    "${settings[@]+"${settings[@]}"}" "$suite" "$tmp" "$mirror" >"$logf" 2>&1; then
     tail -n 30 "$logf" >&2
-    die "debootstrap $suite failed"
+    rm -f "$tmp"
+    die "mmdebstrap $suite failed"
   fi
   rm -f "$logf"
-  # The bootstrap's own downloads are no part of a fresh machine.
-  rm -rf "$dir"/var/cache/apt/archives/*.deb "$dir"/var/lib/apt/lists/*_dists_*
-  local tmp
-  tmp=$(mktemp "$tarball.XXXXXX")
-  tar --numeric-owner -C "$dir" -cf "$tmp" . || {
-    rm -f "$tmp"
-    die "cannot write the tarball of $suite"
-  }
   mv -f "$tmp" "$tarball" # atomic: readers see no tarball or a whole one
   log "kept $tarball"
 }
@@ -123,25 +132,17 @@ cmd_create() { # cmd_create SUITE DIR
   # One bootstrap per suite at a time; a second caller waits, then unpacks its tarball.
   exec 8>"$cache/$suite-$arch.lock"
   flock 8
-  if [ -f "$tarball" ] && [ "${KESTOVAL_ROOT_REFRESH:-0}" != 1 ]; then
-    flock -u 8
-    log "unpacking $suite from $tarball"
-    tar --numeric-owner -C "$dir" -xpf "$tarball" || die "cannot unpack $tarball"
-  else
-    bootstrap "$suite" "$dir" "$tarball"
-    flock -u 8
+  if [ ! -f "$tarball" ] || [ "${KESTOVAL_ROOT_REFRESH:-0}" = 1 ]; then
+    bootstrap "$suite" "$tarball"
   fi
+  flock -u 8
+  log "unpacking $suite from $tarball"
+  tar --numeric-owner -C "$dir" -xpf "$tarball" || die "cannot unpack $tarball"
   exec 8>&-
 
   # What makes the root work on this machine, on top of the bare bootstrap.
-  # Only the machine's own apt settings: a file that a package of this machine owns (appstream's,
-  # packagekit's) is that package's, and the root's package of the same name would find it in
-  # its way, asking what to do with it.
   local f
-  for f in /etc/apt/apt.conf.d/*; do
-    [ -f "$f" ] || continue
-    dpkg -S "$f" >/dev/null 2>&1 || cp -a "$f" "$dir/etc/apt/apt.conf.d/"
-  done
+  while IFS= read -r f; do cp -a "$f" "$dir/etc/apt/apt.conf.d/"; done < <(own_apt_settings)
   rm -f "$dir/etc/resolv.conf"
   cp -L /etc/resolv.conf "$dir/etc/resolv.conf"
   # Packages installed inside must not start services of their own.

@@ -11,7 +11,7 @@
 #               and GoogleTest and Google Benchmark, whose headers clang-tidy reads.
 #   --fuzz      also install clang and the libFuzzer runtime.
 #   --package   also install the packaging tools (lintian, desktop-file-utils, appstream,
-#               librsvg2-bin, dpkg-dev, file, fakeroot, devscripts), and make the raylib of the packages:
+#               librsvg2-bin, dpkg-dev, file, fakeroot, devscripts, piuparts), and make the raylib of the packages:
 #               GLFW and raylib always built from Debian's source packages, static, with the
 #               flags of package_flags below (Debian's hardening), into the cache's package/
 #               folder, whatever the release ships. Its prefix is the one printed.
@@ -55,7 +55,7 @@ readonly LINT_PKGS=(clang-format clang-tidy shellcheck libx11-dev libgtest-dev l
 # libclang-rt-dev follows the release's default clang (14 on Debian 12, 19 on 13, 21 on sid).
 readonly FUZZ_PKGS=(clang libclang-rt-dev)
 readonly PACKAGE_PKGS=(lintian desktop-file-utils appstream librsvg2-bin dpkg-dev file fakeroot
-  devscripts)
+  devscripts piuparts)
 
 log() { printf 'deps.sh: %s\n' "$*" >&2; }
 die() {

@@ -7,7 +7,10 @@
 #       A new minimal root of SUITE (bookworm, trixie, sid, ...) in DIR, which must be absent or
 #       empty. The first time, mmdebstrap makes a tarball of it (minbase, plus git and
 #       ca-certificates) from the Debian mirror this machine's apt uses, kept in
-#       ${XDG_CACHE_HOME:-~/.cache}/kestoval/roots/; every creation unpacks that tarball.
+#       ${XDG_CACHE_HOME:-~/.cache}/kestoval/roots/SUITE-ARCH.tar.gz; every creation unpacks
+#       that tarball.
+#   scripts/fresh-root.sh tarball SUITE
+#       Makes that tarball when it is missing, and prints its path (piuparts' base tarball).
 #       The machine's own files of /etc/apt/apt.conf.d (those no package owns) are copied in (the
 #       mirror may serve release files past their date, which only that configuration accepts),
 #       and so is its resolver's address.
@@ -100,7 +103,7 @@ bootstrap() { # bootstrap SUITE TARBALL
   ensure_mmdebstrap "${tarball%/*}/mmdebstrap.lock"
   mirror=$(debian_mirror)
   logf=$(mktemp "${tarball%/*}/.$suite.log.XXXXXX")
-  tmp=$(mktemp -u "${tarball%/*}/.$suite.XXXXXX.tar")
+  tmp=$(mktemp -u "${tarball%/*}/.$suite.XXXXXX.tar.gz")
   local -a settings=()
   while IFS= read -r f; do settings+=(--aptopt="$f"); done < <(own_apt_settings)
   log "bootstrapping $suite with mmdebstrap (log: $logf)"
@@ -116,29 +119,40 @@ bootstrap() { # bootstrap SUITE TARBALL
   log "kept $tarball"
 }
 
+# Sets TARBALL to the tarball of SUITE, made first when it is missing (or refreshed). One
+# bootstrap per suite at a time; a second caller waits, then takes the tarball.
+suite_tarball() { # suite_tarball SUITE
+  local suite=$1
+  [[ $suite =~ ^[a-z][a-z0-9-]*$ ]] || die "not a suite name: $suite"
+  need_root
+  local cache=${XDG_CACHE_HOME:-${HOME:?HOME is not set}/.cache}/kestoval/roots arch
+  arch=$(dpkg --print-architecture)
+  TARBALL=$cache/$suite-$arch.tar.gz
+  mkdir -p "$cache"
+  exec 8>"$cache/$suite-$arch.lock"
+  flock 8
+  if [ ! -f "$TARBALL" ] || [ "${KESTOVAL_ROOT_REFRESH:-0}" = 1 ]; then
+    bootstrap "$suite" "$TARBALL"
+  fi
+  exec 8>&-
+}
+
+cmd_tarball() { # cmd_tarball SUITE
+  [ $# -eq 1 ] || die "usage: fresh-root.sh tarball SUITE"
+  suite_tarball "$1"
+  printf '%s\n' "$TARBALL"
+}
+
 cmd_create() { # cmd_create SUITE DIR
   [ $# -eq 2 ] || die "usage: fresh-root.sh create SUITE DIR"
   local suite=$1 dir=$2
-  [[ $suite =~ ^[a-z][a-z0-9-]*$ ]] || die "not a suite name: $suite"
   empty_or_absent "$dir" || die "$dir exists and is not empty"
-  need_root
-  local cache=${XDG_CACHE_HOME:-${HOME:?HOME is not set}/.cache}/kestoval/roots
-  local arch tarball
-  arch=$(dpkg --print-architecture)
-  tarball=$cache/$suite-$arch.tar
-  mkdir -p "$cache" "$dir"
+  suite_tarball "$suite"
+  local tarball=$TARBALL
+  mkdir -p "$dir"
   dir=$(cd "$dir" && pwd)
-
-  # One bootstrap per suite at a time; a second caller waits, then unpacks its tarball.
-  exec 8>"$cache/$suite-$arch.lock"
-  flock 8
-  if [ ! -f "$tarball" ] || [ "${KESTOVAL_ROOT_REFRESH:-0}" = 1 ]; then
-    bootstrap "$suite" "$tarball"
-  fi
-  flock -u 8
   log "unpacking $suite from $tarball"
   tar --numeric-owner -C "$dir" -xpf "$tarball" || die "cannot unpack $tarball"
-  exec 8>&-
 
   # What makes the root work on this machine, on top of the bare bootstrap.
   local f
@@ -203,6 +217,7 @@ main() {
   shift
   case $cmd in
     create) cmd_create "$@" ;;
+    tarball) cmd_tarball "$@" ;;
     run) cmd_run "$@" ;;
     remove) cmd_remove "$@" ;;
     -h | --help) usage ;;

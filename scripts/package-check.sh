@@ -14,13 +14,15 @@
 #    reproducible).
 # 2. The launcher passes desktop-file-validate, the metainfo `appstreamcli validate --no-net`
 #    (also as configured with a screenshots address).
-# 3. A new minimal Debian 12 root (scripts/fresh-root.sh): `apt-get install ./PACKAGE.deb`
-#    brings in what it depends on; the command of the launcher's Exec line shows the menu (the
-#    X harness's check, scripts/display.sh) and a click on "Quit" ends it with status 0; `apt-get purge --autoremove` then leaves the root's file list as it
-#    was before the install, apart from apt's and dpkg's own state.
+# 3. piuparts installs the .deb, purges it and looks for what is left, on the Debian 12 tarball
+#    that mmdebstrap made for the fresh machines (scripts/fresh-root.sh tarball bookworm).
+#    Then, in a new root of the same tarball, `apt-get install ./PACKAGE.deb` brings in what it
+#    depends on, and the command of the launcher's Exec line shows the menu and ends with
+#    status 0 after a click on "Quit" (the X harness's check, scripts/display.sh).
 # 4. The .tar.gz, unpacked into a new temporary folder, starts its program from there in the
 #    same way, and holds the same tree as the .deb.
-# It prints the time of the package build and of the fresh-root check. Every wait is bounded.
+# It prints the time of the package build, of piuparts and of the fresh-root check. Every wait
+# is bounded.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -156,6 +158,18 @@ menu_then_quit() {
     log "$what: the menu showed, and \"Quit\" ended it with status 0"
 }
 
+# ------------------------------------------------------------------- piuparts
+# Debian's install check: install, purge and a search for what is left, in a new root made from
+# the same mmdebstrap tarball as the fresh machines'. The tarball's apt already accepts this
+# machine's archive, so piuparts keeps its sources.
+start=$SECONDS
+base=$(scripts/fresh-root.sh tarball bookworm)
+piuparts --basetgz="$base" --distribution=bookworm --keep-sources-list --no-upgrade-test \
+    --no-check-valid-until "$deb" >"$work/piuparts.log" 2>&1 ||
+    { tail -n 40 "$work/piuparts.log" >&2; die "piuparts fails"; }
+log "piuparts: $(grep -o 'PASS: .*' "$work/piuparts.log" | tail -n1)"
+piuparts_seconds=$((SECONDS - start))
+
 # ---------------------------------------------------------------------- a fresh root
 start=$SECONDS
 fresh=$work/root
@@ -163,34 +177,11 @@ scripts/fresh-root.sh create bookworm "$fresh"
 cp "$deb" "$fresh/tmp/"
 in_root() { scripts/fresh-root.sh run "$fresh" "$@"; }
 apt_quiet=(env DEBIAN_FRONTEND=noninteractive apt-get -q -y -o Dpkg::Use-Pty=0)
-
-# The root's files, but for the state of apt and dpkg (their lists, caches, logs and
-# databases, and debconf's), and for the shader cache that Mesa keeps in the home of the user
-# who played: that is the user's, and no purge touches a home folder.
-file_list() {
-    (cd "$fresh" && find . -xdev \( -path ./var/lib/apt -o -path ./var/lib/dpkg \
-        -o -path ./var/cache/apt -o -path ./var/cache/debconf -o -path ./var/cache/ldconfig \
-        -o -path ./var/log/apt -o -path ./var/log/dpkg.log -o -path ./var/log/alternatives.log \
-        -o -path ./root/.cache/mesa_shader_cache \) -prune -o -print | grep -vx './root/.cache' |
-        LC_ALL=C sort)
-}
 in_root "${apt_quiet[@]}" update >"$work/apt.log" 2>&1 || die "apt-get update failed: $(tail -n 5 "$work/apt.log")"
-file_list >"$work/before"
 in_root sh -c "cd /tmp && ${apt_quiet[*]} install ./$(basename "$deb")" >>"$work/apt.log" 2>&1 ||
     die "apt-get install failed: $(tail -n 20 "$work/apt.log")"
-in_root test -x /usr/games/combat-kestoval || die "the program was not installed"
 log "fresh root: installed with $(grep -c '^Setting up ' "$work/apt.log") packages"
-
 menu_then_quit "fresh root, the launcher's command" scripts/fresh-root.sh run "$fresh" sh -c "$exec_line"
-
-in_root "${apt_quiet[@]}" purge --autoremove combat-kestoval >>"$work/apt.log" 2>&1 ||
-    die "apt-get purge failed: $(tail -n 20 "$work/apt.log")"
-file_list >"$work/after"
-if ! diff -u "$work/before" "$work/after" >"$work/left" 2>&1; then
-    sed 's/^/    /' "$work/left" >&2
-    die "the purge left the root different from before the install"
-fi
-log "fresh root: apt-get purge left the same files as before the install"
 scripts/fresh-root.sh remove "$fresh"
 fresh=""
 root_seconds=$((SECONDS - start))
@@ -203,4 +194,4 @@ top=$unpacked/$(basename "$tarball" .tar.gz)
 (cd "$top" && find . | LC_ALL=C sort) >"$work/tar-tree"
 diff -u "$work/deb-tree" "$work/tar-tree" >&2 || die "the archive's tree is not the package's"
 menu_then_quit "unpacked archive" "$top/games/combat-kestoval"
-log "passed: package build ${build_seconds} s, fresh-root check ${root_seconds} s"
+log "passed: package build ${build_seconds} s, piuparts ${piuparts_seconds} s, fresh-root check ${root_seconds} s"

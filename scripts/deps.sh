@@ -11,10 +11,11 @@
 #               and GoogleTest and Google Benchmark, whose headers clang-tidy reads.
 #   --fuzz      also install clang and the libFuzzer runtime.
 #   --package   also install the packaging tools (lintian, desktop-file-utils, appstream,
-#               librsvg2-bin, dpkg-dev, file, fakeroot, devscripts, piuparts), and make the raylib of the packages:
-#               GLFW and raylib always built from Debian's source packages, static, with the
-#               flags of package_flags below (Debian's hardening), into the cache's package/
-#               folder, whatever the release ships. Its prefix is the one printed.
+#               librsvg2-bin, dpkg-dev, file, fakeroot, devscripts, piuparts), and make the
+#               raylib of the packages: GLFW and raylib always built from Debian's source
+#               packages, static, with the flags of package_flags below (Debian's hardening),
+#               into the cache's package/ folder, whatever the release ships. Its prefix is the
+#               one printed.
 #   -h, --help  print this header.
 #
 # stdout gets at most one line: the prefix of a raylib built into the cache, for CMake's

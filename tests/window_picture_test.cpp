@@ -71,16 +71,17 @@ void expect_full_health(const Frame& frame, int bar_x, float bar_top) {
     EXPECT_TRUE(color_is(WHITE, frame.at(bar_x + 107, row))) << "right border";
 }
 
-// Black right of the player's panel up to x_end, but for its xp number: the number starts right
-// of the name and reaches past the panel's right edge.
-void expect_black_right_of_player(const Frame& frame, const Player_stats& stats, int x_end) {
+// Black right of the player's panel up to x_end, but for its xp number: the default mage's "0"
+// starts at x = 377, right of the name, and is 7 pixels wide at size 15 in raylib's default
+// font, so with its spacing it reaches x = 386, past the panel's right edge; its line ends at
+// y = 94.5 + 16.
+void expect_black_right_of_player(const Frame& frame, int x_end) {
     const Box& p = player_box;
-    const Text& xp = stats.xp;
-    const int xp_right = static_cast<int>(xp.position.x) + MeasureText(xp.text.c_str(), 15) + 2;
-    const int text_bottom = static_cast<int>(xp.position.y) + 16;
-    EXPECT_TRUE(area_is(frame, BLACK, p.x + p.w, text_bottom, x_end, p.y + p.h))
+    constexpr int XP_RIGHT = 386;
+    constexpr int TEXT_BOTTOM = 110;
+    EXPECT_TRUE(area_is(frame, BLACK, p.x + p.w, TEXT_BOTTOM, x_end, p.y + p.h))
         << "right of the panel, below the texts";
-    EXPECT_TRUE(area_is(frame, BLACK, std::max(p.x + p.w, xp_right), p.y, x_end, text_bottom))
+    EXPECT_TRUE(area_is(frame, BLACK, std::max(p.x + p.w, XP_RIGHT), p.y, x_end, TEXT_BOTTOM))
         << "right of the xp number";
 }
 
@@ -128,7 +129,7 @@ TEST(CombatPicture, FreshFight) {
         EXPECT_TRUE(color_is(BLACK, frame.at(static_cast<int>(p.x), static_cast<int>(p.y))))
             << "at (" << p.x << ", " << p.y << ")";
     }
-    expect_black_right_of_player(frame, fight.player_stats, 538);
+    expect_black_right_of_player(frame, 538);
     EXPECT_TRUE(area_is(frame, BLACK, 362, 0, 538, player_box.y)) << "above, up to enemy 0";
     EXPECT_TRUE(area_is(frame, BLACK, 362, 212, 538, 600)) << "below, up to enemy 0";
     EXPECT_TRUE(area_is(frame, BLACK, 0, 350, 1200, 600)) << "below the panels";
@@ -172,7 +173,7 @@ TEST(CombatPicture, NoEnemiesDrawsThePlayerPanelAlone) {
     EXPECT_TRUE(area_is(frame, BLACK, 0, 0, window::WIDTH, p.y)) << "above";
     EXPECT_TRUE(area_is(frame, BLACK, 0, p.y + p.h, window::WIDTH, window::HEIGHT)) << "below";
     EXPECT_TRUE(area_is(frame, BLACK, 0, p.y, p.x, p.y + p.h)) << "left";
-    expect_black_right_of_player(frame, fight.player_stats, window::WIDTH);
+    expect_black_right_of_player(frame, window::WIDTH);
 }
 
 } // namespace

@@ -154,6 +154,22 @@ installed_raylib() {
   return 1
 }
 
+# CMake finds raylib through its pkg-config file, and pkg-config wants the files of a private
+# requirement even for a shared library. Debian's libraylib-dev names glfw3 so but does not bring
+# glfw3.pc: prints libglfw3-dev when an installed raylib.pc needs a glfw3.pc that is missing.
+raylib_glfw_debs() {
+  local d pc=""
+  for d in /usr/local/lib/pkgconfig /usr/local/lib/*-linux-gnu*/pkgconfig \
+    /usr/local/share/pkgconfig /usr/lib/*-linux-gnu*/pkgconfig /usr/lib/pkgconfig \
+    /usr/share/pkgconfig; do
+    [ -r "$d/glfw3.pc" ] && return 0
+    if [ -z "$pc" ] && [ -r "$d/raylib.pc" ]; then pc=$d/raylib.pc; fi
+  done
+  if [ -n "$pc" ] && grep -q '^Requires\.private:.*glfw3' "$pc"; then
+    printf 'libglfw3-dev\n'
+  fi
+}
+
 # ---------------------------------------------------------------------- the cache
 
 # A finished prefix holds raylib, and GLFW too unless it was built against the release's GLFW.
@@ -342,7 +358,9 @@ main() {
   local found
   if [ "$package" -eq 0 ] && found=$(installed_raylib); then
     log "raylib: the installed raylib ${found% *} (${found#* })"
-    ensure_debs "${want[@]}"
+    local glfw
+    glfw=$(raylib_glfw_debs)
+    ensure_debs "${want[@]}" ${glfw:+"$glfw"}
     return 0
   fi
 
@@ -390,6 +408,9 @@ main() {
   if [ -n "$v" ] && version_ge "$(upstream_version "$v")" "$RAYLIB_MIN"; then
     log "raylib: the release's libraylib-dev $v"
     ensure_debs "${want[@]}" libraylib-dev
+    local glfw
+    glfw=$(raylib_glfw_debs)
+    if [ -n "$glfw" ]; then ensure_debs "$glfw"; fi
     return 0
   fi
   # 4. The release's GLFW, raylib built against it; 5. both built.

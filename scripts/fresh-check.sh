@@ -135,6 +135,12 @@ failure_details() { # failure_details SUITE LOGDIR
     printf '%s: the failed tests:\n' "$suite"
     "${strip[@]}" "$newest" | sed -n '/The following tests FAILED/,/^Errors while running/p' |
       sed 's/^/    /'
+    # What each failed test printed (ctest shows it after the test's line), 40 lines at most.
+    printf '%s: what they printed:\n' "$suite"
+    "${strip[@]}" "$newest" | awk '
+      /\*\*\*(Failed|Timeout|Exception|Not Run)/ { printing = 1; n = 0 }
+      printing && n > 0 && /^ *([0-9]+\/[0-9]+ Test|Start) / { printing = 0 }
+      printing && n++ < 40 { print "    " $0 }'
   fi
   printf '%s: the last lines of %s:\n' "$suite" "${newest##*/}"
   "${strip[@]}" "$newest" | tail -n 40 | sed 's/^/    /'

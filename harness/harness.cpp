@@ -487,35 +487,25 @@ void close_session(Session& session, bool keep) {
     }
 }
 
-std::string launch(Session& session, const std::filesystem::path& program, Input input) {
-    session.game = start_game(program, session.x.display, session.dir, input);
-    if (!session.game) {
-        return "the game could not be started";
-    }
-    return launch_command(session, {}, WAIT_LIMIT);
-}
+namespace {
 
-std::string launch_command(Session& session, const std::vector<std::string>& argv,
-                           std::chrono::milliseconds limit) {
-    if (!argv.empty()) {
-        session.game = start_command(argv, session.x.display, session.dir);
-        if (!session.game) {
-            return "the command could not be started";
-        }
-    }
+// Waits, at most for the limit, until the session's game shows a window titled "Combat
+// Kestoval" (or ends first), then until that window shows the menu.
+std::string wait_for_menu_window(Session& session, std::chrono::milliseconds limit) {
     const bool found = wait_until(
         [&session] {
+            if (!is_running(session.game->process)) {
+                return true;
+            }
             const Tool_result search = run_tool(
                 session.x.display,
                 {"xdotool", "search", "--onlyvisible", "--name", "^Combat Kestoval$"}, session.dir);
-            if (!search.finished || search.status != 0) {
-                return false;
-            }
             std::istringstream ids(search.output);
-            return static_cast<bool>(ids >> session.window) || !is_running(session.game->process);
+            return search.finished && search.status == 0 &&
+                   static_cast<bool>(ids >> session.window);
         },
         limit);
-    if (!is_running(session.game->process) && session.window.empty()) {
+    if (session.window.empty() && !is_running(session.game->process)) {
         return "the command ended before its window appeared";
     }
     if (!found) {
@@ -523,6 +513,25 @@ std::string launch_command(Session& session, const std::vector<std::string>& arg
     }
     const std::string mismatch = wait_for_screen(session, check_menu);
     return mismatch.empty() ? "" : "the menu was never drawn: " + mismatch;
+}
+
+} // namespace
+
+std::string launch(Session& session, const std::filesystem::path& program, Input input) {
+    session.game = start_game(program, session.x.display, session.dir, input);
+    if (!session.game) {
+        return "the game could not be started";
+    }
+    return wait_for_menu_window(session, WAIT_LIMIT);
+}
+
+std::string launch_command(Session& session, const std::vector<std::string>& argv,
+                           std::chrono::milliseconds limit) {
+    session.game = start_command(argv, session.x.display, session.dir);
+    if (!session.game) {
+        return "the command could not be started";
+    }
+    return wait_for_menu_window(session, limit);
 }
 
 std::string click(Session& session, int x, int y) {

@@ -49,7 +49,6 @@ work=$(mktemp -d)
 fresh=""
 unpacked=""
 cleanup() {
-    wait 2>/dev/null || true
     if [ -n "$fresh" ]; then scripts/fresh-root.sh remove "$fresh" || true; fi
     rm -rf "$work" "$unpacked"
 }

@@ -43,6 +43,15 @@ class E2eRequests : public e2e::Session {
         EXPECT_EQ(harness::count_of(text, e2e::MENU_END), 2u);
     }
 
+    // Leaves the fight at the player's next turn, if it has not ended already, then waits for the
+    // menu and quits: the game ends with status 0.
+    void leave_and_quit() {
+        ASSERT_TRUE(harness::send(game(), "0\n"));
+        EXPECT_EQ(wait_for_screen(harness::check_menu), "") << "the menu did not come back";
+        click(harness::QUIT_X, harness::QUIT_Y);
+        EXPECT_TRUE(e2e::ended_with_status_zero(game().process)) << "after \"Quit\"";
+    }
+
     // Ends the input during the first turn of a fight; the fight ends with its round and the
     // menu comes back. Then "Play" again, up to the menu of the second fight.
     void end_input_and_play_again(const std::function<void()>& end_input) {
@@ -105,11 +114,8 @@ TEST_F(E2eRequests, AFightOnATerminalReadsNothingTypedBeforeIt) {
     ASSERT_TRUE(wait_for_output(SPELL_BOOK_END, 2)) << "the spell book was not listed";
     EXPECT_EQ(harness::count_of(transcript(), "succesfully"), 0u) << "the escape was read";
 
-    // Leave at the next turn, or the fight has ended with the player's death.
-    ASSERT_TRUE(harness::send(game(), "0\n"));
-    EXPECT_EQ(wait_for_screen(harness::check_menu), "") << "the menu did not come back";
-    click(harness::QUIT_X, harness::QUIT_Y);
-    EXPECT_TRUE(e2e::ended_with_status_zero(game().process)) << "after \"Quit\"";
+    // The fight may have ended with the player's death already.
+    ASSERT_NO_FATAL_FAILURE(leave_and_quit());
 }
 
 TEST_F(E2eRequests, AFightOnAPipeReadsWhatWasSentBeforeIt) {
@@ -118,10 +124,7 @@ TEST_F(E2eRequests, AFightOnAPipeReadsWhatWasSentBeforeIt) {
     click(harness::PLAY_X, harness::PLAY_Y);
     // The escape is tried at the first turn, whether or not it succeeds.
     ASSERT_TRUE(wait_for_output("succesfully")) << "the escape sent before the fight was lost";
-    ASSERT_TRUE(harness::send(game(), "0\n"));
-    EXPECT_EQ(wait_for_screen(harness::check_menu), "") << "the menu did not come back";
-    click(harness::QUIT_X, harness::QUIT_Y);
-    EXPECT_TRUE(e2e::ended_with_status_zero(game().process)) << "after \"Quit\"";
+    ASSERT_NO_FATAL_FAILURE(leave_and_quit());
 }
 
 TEST_F(E2eRequests, AClosedPipeStaysClosedAndEveryLaterFightEndsAtOnce) {

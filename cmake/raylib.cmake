@@ -8,6 +8,25 @@ include_guard(GLOBAL)
 
 set(KESTOVAL_RAYLIB_MIN_VERSION 5.5)
 
+if(EMSCRIPTEN)
+  # The web's raylib, built by scripts/deps.sh --web: a static library for emscripten, whose
+  # prefix lies outside emscripten's own root, where the toolchain would look first.
+  find_path(KESTOVAL_RAYLIB_INCLUDE_DIR raylib.h PATHS ${CMAKE_PREFIX_PATH} PATH_SUFFIXES include
+    NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  find_library(KESTOVAL_RAYLIB_LIBRARY NAMES libraylib.a PATHS ${CMAKE_PREFIX_PATH}
+    PATH_SUFFIXES lib NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT KESTOVAL_RAYLIB_INCLUDE_DIR OR NOT KESTOVAL_RAYLIB_LIBRARY)
+    message(FATAL_ERROR "No raylib for the web under \"${CMAKE_PREFIX_PATH}\": build with "
+      "scripts/web.sh, which makes it (scripts/deps.sh --web).")
+  endif()
+  add_library(kestoval_raylib INTERFACE)
+  target_include_directories(kestoval_raylib SYSTEM INTERFACE ${KESTOVAL_RAYLIB_INCLUDE_DIR})
+  target_link_libraries(kestoval_raylib INTERFACE ${KESTOVAL_RAYLIB_LIBRARY})
+  target_link_options(kestoval_raylib INTERFACE -sUSE_GLFW=3)
+  message(STATUS "raylib for the web: ${KESTOVAL_RAYLIB_LIBRARY}")
+  return()
+endif()
+
 # A build folder remembers what pkg-config found; when the prefix changes (another raylib from
 # scripts/deps.sh, or none), raylib is looked for anew.
 if(NOT "${CMAKE_PREFIX_PATH}" STREQUAL "${_KESTOVAL_RAYLIB_PREFIX}")

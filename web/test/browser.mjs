@@ -1,0 +1,104 @@
+// The page under test: build/web served on 127.0.0.1, opened in Debian's chromium, headless,
+// through puppeteer-core. Shared by the tests and by the load benchmark.
+import { createServer } from 'node:http';
+import { readFile } from 'node:fs/promises';
+import { existsSync } from 'node:fs';
+import { extname, join, normalize, resolve, dirname } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+const here = dirname(fileURLToPath(import.meta.url));
+export const PAGE_DIR = resolve(process.env.KESTOVAL_WEB_DIR ?? join(here, '..', '..', 'build', 'web'));
+export const CHROMIUM = process.env.KESTOVAL_CHROMIUM ?? '/usr/bin/chromium';
+
+const TYPES = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+  '.wasm': 'application/wasm',
+  '.svg': 'image/svg+xml',
+};
+
+// Serves the page's folder on 127.0.0.1, on a port the system picks.
+export async function serve(dir = PAGE_DIR) {
+  if (!existsSync(join(dir, 'index.html'))) {
+    throw new Error(`no page in ${dir}: build it first (scripts/web.sh)`);
+  }
+  const server = createServer(async (request, response) => {
+    const path = decodeURIComponent(new URL(request.url, 'http://127.0.0.1').pathname);
+    const file = normalize(join(dir, path.endsWith('/') ? `${path}index.html` : path));
+    if (!file.startsWith(dir)) {
+      response.writeHead(403).end();
+      return;
+    }
+    try {
+      const body = await readFile(file);
+      response.writeHead(200, {
+        'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream',
+        'Cache-Control': 'no-store',
+      });
+      response.end(body);
+    } catch {
+      response.writeHead(404).end();
+    }
+  });
+  await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
+  const { port } = server.address();
+  return { url: `http://127.0.0.1:${port}/`, close: () => new Promise((ok) => server.close(ok)) };
+}
+
+// Debian's chromium, headless, drawing WebGL with SwiftShader, with nothing of its own to fetch.
+export async function launch({ webgl = true } = {}) {
+  const args = [
+    '--headless=new',
+    '--use-angle=swiftshader',
+    '--enable-unsafe-swiftshader',
+    '--disable-background-networking',
+    '--disable-component-update',
+    '--disable-default-apps',
+    '--disable-sync',
+    '--no-first-run',
+    '--no-default-browser-check',
+    '--metrics-recording-only',
+    '--window-size=1900,700',
+  ];
+  if (!webgl) {
+    args.push('--disable-webgl', '--disable-3d-apis');
+  }
+  // chromium's sandbox refuses to start as root; a user keeps it.
+  if (process.getuid?.() === 0) {
+    args.push('--no-sandbox');
+  }
+  return puppeteer.launch({
+    executablePath: CHROMIUM,
+    headless: true,
+    args,
+    defaultViewport: { width: 1880, height: 660 },
+  });
+}
+
+// Opens the page in a new tab and collects its errors.
+export async function open(browser, url) {
+  const page = await browser.newPage();
+  const errors = [];
+  const consoleLines = [];
+  page.on('pageerror', (error) => errors.push(String(error)));
+  page.on('console', (message) => consoleLines.push(`${message.type()}: ${message.text()}`));
+  await page.goto(url, { waitUntil: 'load' });
+  return { page, errors, consoleLines };
+}
+
+// Waits until the page's state (window.kestoval) satisfies test, a function run in the page.
+export async function until(page, test, arg, timeout = 20000) {
+  await page.waitForFunction(test, { timeout, polling: 20 }, arg);
+}
+
+// A click on the game's window at its own pixel (x, y), held as a player's is.
+export async function click(page, x, y) {
+  const box = await (await page.$('#canvas')).boundingBox();
+  const scale = box.width / 1200;
+  await page.mouse.move(box.x + x * scale, box.y + y * scale);
+  await page.mouse.down();
+  await new Promise((ok) => setTimeout(ok, 100));
+  await page.mouse.up();
+}

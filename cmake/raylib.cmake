@@ -11,6 +11,11 @@ set(KESTOVAL_RAYLIB_MIN_VERSION 5.5)
 if(EMSCRIPTEN)
   # The web's raylib, built by scripts/deps.sh --web: a static library for emscripten, whose
   # prefix lies outside emscripten's own root, where the toolchain would look first.
+  if(NOT "${CMAKE_PREFIX_PATH}" STREQUAL "${_KESTOVAL_RAYLIB_PREFIX}")
+    unset(KESTOVAL_RAYLIB_INCLUDE_DIR CACHE)
+    unset(KESTOVAL_RAYLIB_LIBRARY CACHE)
+    set(_KESTOVAL_RAYLIB_PREFIX "${CMAKE_PREFIX_PATH}" CACHE INTERNAL "The prefix raylib was found with")
+  endif()
   find_path(KESTOVAL_RAYLIB_INCLUDE_DIR raylib.h PATHS ${CMAKE_PREFIX_PATH} PATH_SUFFIXES include
     NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
   find_library(KESTOVAL_RAYLIB_LIBRARY NAMES libraylib.a PATHS ${CMAKE_PREFIX_PATH}

@@ -2,7 +2,7 @@
 # Installs what building Combat Kestoval needs, and makes sure a raylib >= 5.5 is there for CMake.
 #
 # Usage:
-#   KESTOVAL_PREFIX=$(scripts/deps.sh [--test] [--lint] [--fuzz] [--package])
+#   KESTOVAL_PREFIX=$(scripts/deps.sh [--test] [--lint] [--fuzz] [--package] [--web] [--browser])
 #   export KESTOVAL_PREFIX; cmake --preset test     (the presets read the prefix from there)
 #
 #   --test      also install the test tools: Xvfb, xauth, xdotool, x11-utils, Xlib, GoogleTest,
@@ -16,6 +16,10 @@
 #               packages, static, with the flags of package_flags below (Debian's hardening),
 #               into the cache's package/ folder, whatever the release ships. Its prefix is the
 #               one printed.
+#   --web       also install emscripten, Node.js and npm, and make the raylib of the web page:
+#               raylib built for emscripten (PLATFORM_WEB) from the same Debian source package,
+#               into the cache's web/ folder. Its prefix is the one printed.
+#   --browser   also install Debian's chromium, which the page's tests drive.
 #   -h, --help  print this header.
 #
 # stdout gets at most one line: the prefix of a raylib built into the cache, for CMake's
@@ -31,7 +35,7 @@
 #      built from Debian's source package against it, into the cache;
 #   5. otherwise (Debian 12): GLFW and raylib are both built from Debian's source packages.
 # Built libraries are static; an install is moved into place only once it is complete.
-# With --package, only ways 2 and 5 are taken, in a cache of their own.
+# With --package, only ways 2 and 5 are taken, in a cache of their own; --web has its own too.
 #
 # Packages are installed with apt-get (sudo when not root). Source packages come through a
 # private apt kept in the cache (its own sources, lists and state): the machine's apt
@@ -56,7 +60,10 @@ readonly LINT_PKGS=(clang-format clang-tidy shellcheck libx11-dev libgtest-dev l
 # libclang-rt-dev follows the release's default clang (14 on Debian 12, 19 on 13, 21 on sid).
 readonly FUZZ_PKGS=(clang libclang-rt-dev)
 readonly PACKAGE_PKGS=(lintian desktop-file-utils appstream librsvg2-bin dpkg-dev file fakeroot
-  devscripts piuparts)
+  devscripts piuparts zip)
+# emscripten brings python3 and node-acorn, which its optimizer needs.
+readonly WEB_PKGS=(emscripten python3 node-acorn)
+readonly BROWSER_PKGS=(chromium fonts-dejavu-core)
 
 log() { printf 'deps.sh: %s\n' "$*" >&2; }
 die() {
@@ -327,6 +334,56 @@ build_raylib() { # build_raylib DEPS MIRROR OWN_GLFW(0|1) [HARDENED(0|1)]
   printf '%s\n' "$prefix"
 }
 
+# Builds raylib for the web page with emscripten into DEPS; prints the prefix. raylib's web
+# platform calls two GLFW functions that emscripten's GLFW lacks: the repository's
+# web/glfw_stand_ins.h declares them, and is part of what the prefix was built from.
+build_raylib_web() { # build_raylib_web DEPS MIRROR STAND_INS
+  local deps=$1 mirror=$2 stand_ins=$3
+  private_apt "$deps/apt" "$mirror"
+  local raylib_v work prefix
+  raylib_v=$(source_version raylib "$RAYLIB_PIN" "$RAYLIB_SUITE")
+  prefix=$deps/raylib-$(upstream_version "$raylib_v")
+  work=$(mktemp -d "$deps/.build.XXXXXX")
+  WORK_DIR=$work
+  local logf=$work/build.log jobs=${KESTOVAL_DEPS_JOBS:-$(nproc)} stage=$work/stage
+  mkdir -p "$work/dl"
+  (cd "$work/dl" && run_logged "$logf" papt_get -d source "raylib=$raylib_v")
+  run_logged "$logf" dpkg-source -x "$work/dl/raylib_${raylib_v#*:}.dsc" "$work/raylib-src"
+  cp "$stand_ins" "$work/glfw_stand_ins.h"
+  log "building raylib $(upstream_version "$raylib_v") for the web (emscripten) with $jobs jobs"
+  # Smallest code (the page downloads it); the build folder's name does not reach the library.
+  run_logged "$logf" emcmake cmake -S "$work/raylib-src" -B "$work/raylib-build" -G Ninja \
+    -DCMAKE_BUILD_TYPE=MinSizeRel -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib \
+    -DPLATFORM=Web -DBUILD_EXAMPLES=OFF \
+    "-DCMAKE_C_FLAGS=-include $work/glfw_stand_ins.h -ffile-prefix-map=$work=."
+  run_logged "$logf" cmake --build "$work/raylib-build" --parallel "$jobs"
+  DESTDIR=$stage run_logged "$logf" cmake --install "$work/raylib-build"
+  printf 'raylib=%s\nglfw3=emscripten\nstand-ins=%s\n' "$raylib_v" \
+    "$(sha256sum "$stand_ins" | cut -d' ' -f1)" >"$stage$prefix/.kestoval-deps"
+  if [ ! -f "$stage$prefix/lib/libraylib.a" ] || [ ! -f "$stage$prefix/include/raylib.h" ]; then
+    die "the install is incomplete (log: $logf)"
+  fi
+  rm -rf "$prefix"
+  mv "$stage$prefix" "$prefix"
+  log "installed into $prefix"
+  printf '%s\n' "$prefix"
+}
+
+# The web's raylib built earlier from the same stand-ins, if there is one.
+finished_web_prefix() { # finished_web_prefix DEPS STAND_INS
+  local d digest
+  digest=$(sha256sum "$2" | cut -d' ' -f1)
+  for d in "$1"/raylib-*; do
+    if [ ! -f "$d/lib/libraylib.a" ] || [ ! -f "$d/include/raylib.h" ] ||
+      ! grep -qx "stand-ins=$digest" "$d/.kestoval-deps" 2>/dev/null; then
+      continue
+    fi
+    printf '%s\n' "$d"
+    return 0
+  done
+  return 1
+}
+
 # ---------------------------------------------------------------------------- main
 
 WORK_DIR=""
@@ -334,7 +391,7 @@ cleanup() { if [ -n "$WORK_DIR" ]; then rm -rf "$WORK_DIR"; fi; }
 
 main() {
   local -a want=("${BASE_PKGS[@]}")
-  local a package=0
+  local a package=0 web=0
   for a in "$@"; do
     case $a in
       --test) want+=("${TEST_PKGS[@]}") ;;
@@ -344,19 +401,29 @@ main() {
         want+=("${PACKAGE_PKGS[@]}")
         package=1
         ;;
+      --web)
+        want+=("${WEB_PKGS[@]}")
+        # npm brings Node.js; a Node.js that brings its own npm (NodeSource's) is kept.
+        command -v npm >/dev/null 2>&1 || want+=(npm)
+        web=1
+        ;;
+      --browser) want+=("${BROWSER_PKGS[@]}") ;;
       -h | --help)
         sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0" >&2
         exit 0
         ;;
-      *) die "unknown argument: $a (usage: scripts/deps.sh [--test] [--lint] [--fuzz] [--package])" ;;
+      *) die "unknown argument: $a (usage: scripts/deps.sh [--test] [--lint] [--fuzz] [--package] [--web] [--browser])" ;;
     esac
   done
   { command -v apt-get && command -v dpkg-query; } >/dev/null 2>&1 ||
     die "this is not Debian: install raylib $RAYLIB_MIN or newer with its development files, cmake, g++ and pkg-config (and the test tools named in this script's header), then build with CMake"
 
-  # 1. The machine's own raylib (never for the packages, which link their own in).
+  [ $((web + package)) -le 1 ] || die "--web and --package each make a raylib of their own: ask for one"
+
+  # 1. The machine's own raylib (never for the packages, which link their own in, nor for the
+  # web, which needs one built by emscripten).
   local found
-  if [ "$package" -eq 0 ] && found=$(installed_raylib); then
+  if [ "$package" -eq 0 ] && [ "$web" -eq 0 ] && found=$(installed_raylib); then
     log "raylib: the installed raylib ${found% *} (${found#* })"
     local glfw
     glfw=$(raylib_glfw_debs)
@@ -376,6 +443,21 @@ main() {
   rm -rf "$deps"/.build.* "$deps"/package/.build.* # left by interrupted runs
 
   local prefix
+  if [ "$web" -eq 1 ]; then
+    local stand_ins
+    stand_ins=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/web/glfw_stand_ins.h
+    ensure_debs "${want[@]}" dpkg-dev xz-utils
+    if prefix=$(finished_web_prefix "$deps/web" "$stand_ins"); then
+      log "raylib for the web: reusing $(tr '\n' ' ' <"$prefix/.kestoval-deps")built earlier in $prefix"
+      printf '%s\n' "$prefix"
+      return 0
+    fi
+    log "raylib for the web: built by emscripten from Debian's source package"
+    mkdir -p "$deps/web"
+    rm -rf "$deps"/web/.build.*
+    build_raylib_web "$deps/web" "$(debian_mirror)" "$stand_ins"
+    return 0
+  fi
   if [ "$package" -eq 1 ]; then
     # The packages' raylib and GLFW: static and hardened on every release, so that the program
     # needs neither of them installed.

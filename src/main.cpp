@@ -126,7 +126,13 @@ int main() {
     init_default_mage(player);
     std::vector<Ennemy> roster;
     create_ennemies(roster);
+    // NOTE: in a web page the browser paces the frames: raylib's WindowShouldClose gives it 12 ms
+    // of every frame there. raylib's own frame wait would spin on the page's only thread for the
+    // rest of each frame, and a wait that slept instead would lose clicks, which raylib reads
+    // only after it.
+#ifndef __EMSCRIPTEN__
     SetTargetFPS(60);
+#endif
     std::vector<Button> buttons;
     create_menu(buttons, screen);
     bool running = true;

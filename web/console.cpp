@@ -1,14 +1,12 @@
-// console (web): the game's standard input read from the page's terminal, and the waits of the
-// frame loop given back to the browser.
+// console (web): the game's standard input, read from the page's terminal.
 //
 // In a page the program runs on the browser's only thread, so it may never block: a read that
-// has nothing to read, and the wait between two frames, sleep instead (emscripten_sleep, which
-// ASYNCIFY turns into a return to the browser and a resumption later). The page's terminal edits
+// has nothing to read sleeps instead (emscripten_sleep, which ASYNCIFY turns into a return to the
+// browser and a resumption later). The page's terminal edits
 // a line and queues it when Enter is pressed; std::cin reads those lines, Ctrl-D being the end of
 // input. Standard output needs nothing of ours: the page receives it line by line.
 #include <array>
 #include <cerrno>
-#include <ctime>
 #include <iostream>
 #include <streambuf>
 
@@ -21,10 +19,13 @@ namespace {
 // The page's side (page.js, Module.kestovalInput). take copies what was typed, at most
 // capacity bytes, and answers how many, 0 for the end of input (Ctrl-D), -1 when nothing waits.
 // NOLINTBEGIN: emscripten's macro writes JavaScript, which no C++ check can read
-EM_JS(int, page_take_input, (char* buffer, int capacity),
-      { return Module.kestovalInput.take(HEAPU8, buffer, capacity); });
-EM_JS(void, page_reading, (int reading), { Module.kestovalInput.reading(reading != = 0); });
+// clang-format off
+EM_JS(int, page_take_input, (char* buffer, int capacity), {
+    return Module.kestovalInput.take(HEAPU8, buffer, capacity);
+});
+EM_JS(void, page_reading, (int reading), { Module.kestovalInput.reading(Boolean(reading)); });
 EM_JS(void, page_drop_input, (), { Module.kestovalInput.drop(); });
+// clang-format on
 // NOLINTEND
 
 // How long a read waits between two looks at the page's queue, in milliseconds.
@@ -83,24 +84,6 @@ extern "C" int tcflush(int fd, int queue_selector) {
     }
     if (queue_selector == TCIFLUSH || queue_selector == TCIOFLUSH) {
         page_input.drop();
-    }
-    return 0;
-}
-
-// The wait between two frames: a sleep that lets the browser draw and take input, where the C
-// library's own would spin on the browser's thread for the whole wait.
-extern "C" int nanosleep(const timespec* request, timespec* remaining) {
-    constexpr long NANOSECONDS = 1000000000L;
-    if (request == nullptr || request->tv_sec < 0 || request->tv_nsec < 0 ||
-        request->tv_nsec >= NANOSECONDS) {
-        errno = EINVAL;
-        return -1;
-    }
-    const long long milliseconds =
-        static_cast<long long>(request->tv_sec) * 1000LL + request->tv_nsec / 1000000L;
-    emscripten_sleep(static_cast<unsigned int>(milliseconds));
-    if (remaining != nullptr) {
-        *remaining = timespec{};
     }
     return 0;
 }

@@ -80,6 +80,8 @@ export async function launch({ webgl = true } = {}) {
 // Opens the page in a new tab and collects its errors.
 export async function open(browser, url) {
   const page = await browser.newPage();
+  // The tab in front, as the player's is: a tab behind gets its timers slowed down.
+  await page.bringToFront();
   const errors = [];
   const consoleLines = [];
   page.on('pageerror', (error) => errors.push(String(error)));
@@ -97,7 +99,11 @@ export async function until(page, test, arg, timeout = 20000) {
 export async function click(page, x, y) {
   const box = await (await page.$('#canvas')).boundingBox();
   const scale = box.width / 1200;
-  await page.mouse.move(box.x + x * scale, box.y + y * scale);
+  // The pointer comes to the button from beside it: the browser sends no move to a pointer that
+  // is already there (a tab opened after another one finds it where the last one left it), and
+  // the game knows where the pointer is only from the moves.
+  await page.mouse.move(box.x + (x - 20) * scale, box.y + y * scale);
+  await page.mouse.move(box.x + x * scale, box.y + y * scale, { steps: 2 });
   await page.mouse.down();
   await new Promise((ok) => setTimeout(ok, 100));
   await page.mouse.up();

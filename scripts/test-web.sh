@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Builds the web page (scripts/web.sh) and tests it in a real browser, from the repository's root:
+#
+#   scripts/test-web.sh
+#
+# The tests (web/test, node's test runner) serve build/web on 127.0.0.1 and drive Debian's
+# chromium, headless with software WebGL (SwiftShader), through puppeteer-core: the menu's
+# pixels against the desktop game's, a fight started by a click and played by typing in the
+# terminal, line editing, "Type a number", Ctrl-D, input typed at the menu, Quit, raylib's log,
+# and a browser without WebGL. No page may raise an error. The first run installs chromium too
+# (scripts/deps.sh --browser). Exits non-zero when a test fails.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+case "${1:-}" in
+  "") ;;
+  *)
+    echo "usage: scripts/test-web.sh (no arguments)" >&2
+    exit 2
+    ;;
+esac
+
+scripts/deps.sh --web --browser >/dev/null
+scripts/web.sh
+cd web
+node --test test/

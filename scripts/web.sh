@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Builds the web page of Combat Kestoval into build/web, from the repository's root:
+#
+#   scripts/web.sh                 build build/web
+#   scripts/web.sh --serve [PORT]  build it, then serve it on http://127.0.0.1:PORT/ (default
+#                                  8080) for a player, until Ctrl-C
+#
+# build/web is the whole page: index.html, page.js and page.css, the game's combat-kestoval.js
+# and combat-kestoval.wasm, and the terminal (xterm/). Any static web server can publish it.
+#
+# The first run installs emscripten, Node.js and npm (scripts/deps.sh --web), builds raylib for
+# the web into the cache, and installs the page's npm packages from web/package-lock.json
+# (npm ci). Later runs rebuild only what changed.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+cd "$root"
+
+serve=0 port=8080
+case ${1-} in
+  "") ;;
+  --serve)
+    serve=1
+    port=${2:-8080}
+    ;;
+  -h | --help)
+    sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0" >&2
+    exit 0
+    ;;
+  *)
+    echo "usage: scripts/web.sh [--serve [PORT]]" >&2
+    exit 2
+    ;;
+esac
+
+KESTOVAL_PREFIX=$(scripts/deps.sh --web)
+KESTOVAL_EMSCRIPTEN=$(em-config EMSCRIPTEN_ROOT)
+export KESTOVAL_PREFIX KESTOVAL_EMSCRIPTEN
+# emcc's optimizer needs acorn, which Debian installs for its own node only.
+export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
+
+# npm ci starts from nothing every time: it runs only when the lockfile changed.
+lock_digest=$(sha256sum web/package-lock.json | cut -d' ' -f1)
+if [ "$(cat web/node_modules/.kestoval-lock 2>/dev/null)" != "$lock_digest" ]; then
+  echo "web.sh: installing the page's npm packages (npm ci)" >&2
+  (cd web && npm ci --no-audit --no-fund --loglevel=error >&2)
+  printf '%s\n' "$lock_digest" >web/node_modules/.kestoval-lock
+fi
+
+cmake --preset wasm >&2
+cmake --build --preset wasm >&2
+rm -rf build/web.new
+cmake --install build/wasm --prefix "$root/build/web.new" >/dev/null
+rm -rf build/web
+mv build/web.new build/web
+echo "web.sh: the page is in build/web" >&2
+
+if [ "$serve" -eq 1 ]; then
+  echo "web.sh: play at http://127.0.0.1:$port/ (Ctrl-C stops the server)" >&2
+  exec python3 -m http.server --bind 127.0.0.1 --directory build/web "$port"
+fi

@@ -60,7 +60,7 @@ readonly LINT_PKGS=(clang-format clang-tidy shellcheck libx11-dev libgtest-dev l
 # libclang-rt-dev follows the release's default clang (14 on Debian 12, 19 on 13, 21 on sid).
 readonly FUZZ_PKGS=(clang libclang-rt-dev)
 readonly PACKAGE_PKGS=(lintian desktop-file-utils appstream librsvg2-bin dpkg-dev file fakeroot
-  devscripts piuparts zip)
+  devscripts piuparts zip unzip)
 # emscripten brings python3 and node-acorn, which its optimizer needs.
 readonly WEB_PKGS=(emscripten python3 node-acorn)
 readonly BROWSER_PKGS=(chromium fonts-dejavu-core)

@@ -21,6 +21,8 @@
 #    status 0 after a click on "Quit" (the X harness's check, scripts/display.sh).
 # 4. The .tar.gz, unpacked into a new temporary folder, starts its program from there in the
 #    same way, and holds the same tree as the .deb.
+# 5. The -web.zip holds the web page (build/web) in one folder. (scripts/test-web.sh tests the
+#    page itself in a browser.)
 # It prints the time of the package build, of piuparts and of the fresh-root check. Every wait
 # is bounded.
 set -euo pipefail
@@ -42,8 +44,10 @@ mapfile -t packages < <(scripts/package.sh)
 build_seconds=$((SECONDS - start))
 deb=${packages[0]}
 tarball=${packages[1]}
-[[ $deb == *.deb && $tarball == *.tar.gz ]] || die "scripts/package.sh did not name a .deb and a .tar.gz"
-log "built $deb and $tarball in ${build_seconds} s"
+webzip=${packages[2]-}
+[[ $deb == *.deb && $tarball == *.tar.gz && $webzip == *-web.zip ]] ||
+    die "scripts/package.sh did not name a .deb, a .tar.gz and a -web.zip"
+log "built $deb, $tarball and $webzip in ${build_seconds} s"
 
 work=$(mktemp -d)
 fresh=""
@@ -100,12 +104,13 @@ if [ -z "$(git status --porcelain --untracked-files=no)" ]; then
         { tail -n 30 "$work/again.log" >&2; die "the second build failed"; }
     log "built again in $other in $((SECONDS - start)) s"
     again=("${again[@]/#/$other/}") # package.sh names them from the clone's root
-    [[ ${#again[@]} -eq 2 && -f ${again[0]} && -f ${again[1]} ]] ||
-        die "the second build named no .deb and .tar.gz"
-    sha256sum "$deb" "$tarball" "${again[@]}" | sed 's/^/    /' >&2
+    [[ ${#again[@]} -eq 3 && -f ${again[0]} && -f ${again[1]} && -f ${again[2]} ]] ||
+        die "the second build named no .deb, .tar.gz and -web.zip"
+    sha256sum "$deb" "$tarball" "$webzip" "${again[@]}" | sed 's/^/    /' >&2
     cmp "$deb" "${again[0]}" || die "the .deb is not reproducible"
     cmp "$tarball" "${again[1]}" || die "the .tar.gz is not reproducible"
-    log "reproducible: both builds gave the same .deb and .tar.gz"
+    cmp "$webzip" "${again[2]}" || die "the -web.zip is not reproducible"
+    log "reproducible: both builds gave the same .deb, .tar.gz and -web.zip"
     rm -rf "$work/elsewhere"
 else
     log "the work tree has uncommitted changes: the reproducibility check is left out"
@@ -193,4 +198,15 @@ top=$unpacked/$(basename "$tarball" .tar.gz)
 (cd "$top" && find . | LC_ALL=C sort) >"$work/tar-tree"
 diff -u "$work/deb-tree" "$work/tar-tree" >&2 || die "the archive's tree is not the package's"
 menu_then_quit "unpacked archive" "$top/games/combat-kestoval"
+
+# ---------------------------------------------------------------------- the web page
+# The zip holds the page under one folder, and nothing but what build/web holds.
+web_top=$(basename "$webzip" .zip)
+unzip -Z1 "$webzip" | LC_ALL=C sort >"$work/zip-tree"
+(cd build/web && find . -type f | sed "s|^\./|$web_top/|" | LC_ALL=C sort) >"$work/web-tree"
+diff -u "$work/web-tree" "$work/zip-tree" >&2 || die "the -web.zip does not hold build/web"
+for f in index.html page.js combat-kestoval.js combat-kestoval.wasm xterm/xterm.js xterm/LICENSE; do
+    grep -qx "$web_top/$f" "$work/zip-tree" || die "the -web.zip has no $f"
+done
+log "the -web.zip holds the page: $(wc -l <"$work/zip-tree") files"
 log "passed: package build ${build_seconds} s, piuparts ${piuparts_seconds} s, fresh-root check ${root_seconds} s"

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
-# Builds the game's two packages, from the repository's root:
+# Builds the game's three packages, from the repository's root:
 #
 #   scripts/package.sh
 #
 #   build/package/combat-kestoval_VERSION_amd64.deb          the Debian package
 #   build/package/combat-kestoval-VERSION-linux-x86_64.tar.gz  the same tree, to unpack anywhere
+#   build/package/combat-kestoval-VERSION-web.zip            the web page (scripts/web.sh), for any
+#                                                            static web host
 #
 # The first run installs what the build and the packaging need (the build's Debian packages,
 # the packaging tools, and GLFW and raylib built from Debian's sources into a per-user cache);
 # later runs reuse it. The program is a Release build in build/release, with Debian's
 # hardening flags, and GLFW and raylib, built with the same flags, linked in statically on
-# every release. build/package/ holds only the two packages.
+# every release. build/package/ holds only the three packages.
 #
 # The packages are reproducible: two builds of one commit give the same bytes, whatever the
 # clone's path, the umask, the time zone or the locale. Every time stamp is SOURCE_DATE_EPOCH,
@@ -67,4 +69,21 @@ if [ "${#debs[@]}" -ne 1 ] || [ "${#tars[@]}" -ne 1 ]; then
     echo "package.sh: expected one .deb and one .tar.gz in $out" >&2
     exit 1
 fi
-printf '%s\n' "${debs[0]}" "${tars[0]}"
+
+# The web page, in one folder of the zip: its files in a fixed order, each with the time stamp
+# SOURCE_DATE_EPOCH and the usual modes, and no owner or extra time fields (zip -X).
+scripts/web.sh >&2
+version=$(basename "${debs[0]}" _amd64.deb)
+version=${version#combat-kestoval_}
+name=combat-kestoval-$version-web
+stage=build/web-zip
+rm -rf "$stage"
+mkdir -p "$stage/$name"
+cp -R build/web/. "$stage/$name/"
+chmod -R u=rwX,go=rX "$stage"
+find "$stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+(cd "$stage" && find "$name" -type f | LC_ALL=C sort |
+    TZ=UTC zip -X -D -q -9 "$root/$out/$name.zip" -@)
+rm -rf "$stage"
+
+printf '%s\n' "${debs[0]}" "${tars[0]}" "$out/$name.zip"

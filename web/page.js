@@ -118,6 +118,14 @@
     }
   });
 
+  // A click on the window while the game waits for a number gives the keyboard back to the
+  // terminal, where the number is typed.
+  canvas.addEventListener('mouseup', () => {
+    if (kestoval.reading) {
+      term.focus();
+    }
+  });
+
   // The game's side of the queue (console.cpp).
   const input = {
     // Copies at most capacity bytes of what was typed to the game's memory at address; answers

@@ -120,8 +120,10 @@ describe('the web page', () => {
     assert.equal(await transcript(page), '');
     await clickPlay(page);
     assert.equal(await transcript(page), FIRST_SCREEN);
-    assert.ok(await page.evaluate(() => document.activeElement.closest('#terminal') !== null),
-      'the terminal has the keyboard while the game waits for a number');
+    const terminalHasKeys = () => page.evaluate(() => document.activeElement.closest('#terminal') !== null);
+    assert.ok(await terminalHasKeys(), 'the terminal has the keyboard while the game waits for a number');
+    await click(page, 100, 550);
+    assert.ok(await terminalHasKeys(), 'a click on the window while the game waits keeps it there');
   });
 
   it('plays a typed turn and redraws the combat screen after it', async (t) => {

@@ -18,7 +18,7 @@ namespace {
 
 // The page's side (page.js, Module.kestovalInput). take copies what was typed, at most
 // capacity bytes, and answers how many, 0 for the end of input (Ctrl-D), -1 when nothing waits.
-// NOLINTBEGIN: emscripten's macro writes JavaScript, which no C++ check can read
+// The macros' bodies are JavaScript, which clang-format would break ("!==" into "! ==").
 // clang-format off
 EM_JS(int, page_take_input, (char* buffer, int capacity), {
     return Module.kestovalInput.take(HEAPU8, buffer, capacity);
@@ -26,7 +26,6 @@ EM_JS(int, page_take_input, (char* buffer, int capacity), {
 EM_JS(void, page_reading, (int reading), { Module.kestovalInput.reading(Boolean(reading)); });
 EM_JS(void, page_drop_input, (), { Module.kestovalInput.drop(); });
 // clang-format on
-// NOLINTEND
 
 // How long a read waits between two looks at the page's queue, in milliseconds.
 constexpr unsigned int POLL_MS = 10;

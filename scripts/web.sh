@@ -10,7 +10,8 @@
 #
 # The first run installs emscripten, Node.js and npm (scripts/deps.sh --web), builds raylib for
 # the web into the cache, and installs the page's npm packages from web/package-lock.json
-# (npm ci). Later runs rebuild only what changed.
+# (npm ci). Later runs rebuild only what changed. (The wasm preset points NODE_PATH at Debian's
+# node modules: emcc's optimizer needs acorn, which Debian installs for its own node only.)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 cd "$root"
@@ -35,8 +36,6 @@ esac
 KESTOVAL_PREFIX=$(scripts/deps.sh --web)
 KESTOVAL_EMSCRIPTEN=$(em-config EMSCRIPTEN_ROOT)
 export KESTOVAL_PREFIX KESTOVAL_EMSCRIPTEN
-# emcc's optimizer needs acorn, which Debian installs for its own node only.
-export NODE_PATH=${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs
 
 # npm ci starts from nothing every time: it runs only when the lockfile changed.
 lock_digest=$(sha256sum web/package-lock.json | cut -d' ' -f1)

@@ -71,8 +71,10 @@ if [ "${#debs[@]}" -ne 1 ] || [ "${#tars[@]}" -ne 1 ]; then
 fi
 
 # The web page, in one folder of the zip: its files in a fixed order, each with the time stamp
-# SOURCE_DATE_EPOCH and the usual modes, and no owner or extra time fields (zip -X).
-scripts/web.sh >&2
+# SOURCE_DATE_EPOCH and the usual modes, and no owner or extra time fields (zip -X). The flags
+# for Debian's programs above are not for emscripten, which refuses some of them.
+env -u CFLAGS -u CPPFLAGS -u CXXFLAGS -u LDFLAGS -u FCFLAGS -u FFLAGS -u GCJFLAGS -u OBJCFLAGS \
+    -u OBJCXXFLAGS scripts/web.sh >&2
 version=$(basename "${debs[0]}" _amd64.deb)
 version=${version#combat-kestoval_}
 name=combat-kestoval-$version-web

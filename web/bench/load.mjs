@@ -47,8 +47,11 @@ console.log(`cores: ${cores} (cpus ${allowed}; the machine has ${cpus().length},
 
 // ------------------------------------------------------------------- sizes
 
-const entries = readdirSync(PAGE_DIR, { recursive: true, withFileTypes: true }).filter((e) => e.isFile());
-const page = entries.map((e) => readFileSync(join(e.parentPath ?? e.path, e.name)))
+// Every file of the page, in its subfolders too (node 18 has no recursive readdirSync).
+const filesIn = (dir) => readdirSync(dir, { withFileTypes: true })
+  .flatMap((e) => (e.isDirectory() ? filesIn(join(dir, e.name)) : [join(dir, e.name)]));
+const entries = filesIn(PAGE_DIR);
+const page = entries.map((file) => readFileSync(file))
   .reduce((sum, bytes) => ({ raw: sum.raw + bytes.length, gz: sum.gz + gz(bytes) }), { raw: 0, gz: 0 });
 const [wasm, js] = ['combat-kestoval.wasm', 'combat-kestoval.js'].map((name) => {
   const bytes = readFileSync(join(PAGE_DIR, name));

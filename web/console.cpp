@@ -1,8 +1,8 @@
 // console (web): the game's standard input, read from the page's terminal.
 //
 // In a page the program runs on the browser's only thread, so it may never block: a read that
-// has nothing to read sleeps instead (emscripten_sleep, which ASYNCIFY turns into a return to the
-// browser and a resumption later). The page's terminal edits
+// has nothing to read sleeps instead, until the page has more (ASYNCIFY turns the sleep into a
+// return to the browser, and the page's promise into a resumption). The page's terminal edits
 // a line and queues it when Enter is pressed; std::cin reads those lines, Ctrl-D being the end of
 // input. Standard output needs nothing of ours: the page receives it line by line.
 #include <array>
@@ -17,18 +17,17 @@
 namespace {
 
 // The page's side (page.js, Module.kestovalInput). take copies what was typed, at most
-// capacity bytes, and answers how many, 0 for the end of input (Ctrl-D), -1 when nothing waits.
+// capacity bytes, and answers how many, 0 for the end of input (Ctrl-D), -1 when nothing waits;
+// wait sleeps until something more was typed.
 // The macros' bodies are JavaScript, which clang-format would break ("!==" into "! ==").
 // clang-format off
 EM_JS(int, page_take_input, (char* buffer, int capacity), {
     return Module.kestovalInput.take(HEAPU8, buffer, capacity);
 });
+EM_ASYNC_JS(void, page_wait_for_input, (), { await Module.kestovalInput.arrival(); });
 EM_JS(void, page_reading, (int reading), { Module.kestovalInput.reading(Boolean(reading)); });
 EM_JS(void, page_drop_input, (), { Module.kestovalInput.drop(); });
 // clang-format on
-
-// How long a read waits between two looks at the page's queue, in milliseconds.
-constexpr unsigned int POLL_MS = 10;
 
 // std::cin's buffer: the lines typed in the page's terminal.
 class Page_input final : public std::streambuf {
@@ -49,7 +48,7 @@ class Page_input final : public std::streambuf {
         if (got < 0) {
             page_reading(1);
             while ((got = page_take_input(buffer_.data(), static_cast<int>(buffer_.size()))) < 0) {
-                emscripten_sleep(POLL_MS);
+                page_wait_for_input();
             }
             page_reading(0);
         }

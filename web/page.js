@@ -85,8 +85,19 @@
   const queue = []; // the typed lines, as bytes; null is the end of input
   let line = ''; // the line being edited
 
+  let wake = null; // ends the game's wait for input, when it waits
+
+  function enqueue(bytes) {
+    queue.push(bytes);
+    if (wake !== null) {
+      const waking = wake;
+      wake = null;
+      waking();
+    }
+  }
+
   function endLine(text) {
-    queue.push(encoder.encode(text));
+    enqueue(encoder.encode(text));
     line = '';
   }
 
@@ -107,7 +118,7 @@
       } else if (ch === '\x04') {
         // Ctrl-D: on an empty line the end of input, otherwise the line as typed so far.
         if (line.length === 0) {
-          queue.push(null);
+          enqueue(null);
         } else {
           endLine(line);
         }
@@ -147,6 +158,12 @@
         queue[0] = head.subarray(count);
       }
       return count;
+    },
+    // Resolves once something more was typed: the game sleeps on it, costing nothing meanwhile.
+    arrival() {
+      return new Promise((resolve) => {
+        wake = resolve;
+      });
     },
     // The game begins or ends a wait for a typed line: the terminal takes the keyboard then.
     reading(waiting) {

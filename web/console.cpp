@@ -18,7 +18,7 @@ namespace {
 
 // The page's side (page.js, Module.kestovalInput). take copies what was typed, at most
 // capacity bytes, and answers how many, 0 for the end of input (Ctrl-D), -1 when nothing waits;
-// wait sleeps until something more was typed.
+// page_wait_for_input sleeps until something more was typed.
 // The macros' bodies are JavaScript, which clang-format would break ("!==" into "! ==").
 // clang-format off
 EM_JS(int, page_take_input, (char* buffer, int capacity), {

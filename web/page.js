@@ -106,7 +106,13 @@
     if (data.startsWith('\x1b')) {
       return;
     }
+    let previous = '';
     for (const ch of data) {
+      const crlf = previous === '\r' && ch === '\n'; // one end of line, from a paste
+      previous = ch;
+      if (crlf) {
+        continue;
+      }
       if (ch === '\r' || ch === '\n') {
         term.write('\r\n');
         endLine(line + '\n');

@@ -99,9 +99,8 @@ export async function until(page, test, arg, timeout = 20000) {
 export async function click(page, x, y) {
   const box = await (await page.$('#canvas')).boundingBox();
   const scale = box.width / 1200;
-  // The pointer comes to the button from beside it: the browser sends no move to a pointer that
-  // is already there (a tab opened after another one finds it where the last one left it), and
-  // the game knows where the pointer is only from the moves.
+  // The pointer comes to the button from beside it, as a player's does: the game knows where the
+  // pointer is only from its moves.
   await page.mouse.move(box.x + (x - 20) * scale, box.y + y * scale);
   await page.mouse.move(box.x + x * scale, box.y + y * scale, { steps: 2 });
   await page.mouse.down();

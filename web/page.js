@@ -191,7 +191,10 @@
   function hasWebGL() {
     try {
       const probe = document.createElement('canvas');
-      return Boolean(probe.getContext('webgl') || probe.getContext('experimental-webgl'));
+      const gl = probe.getContext('webgl') || probe.getContext('experimental-webgl');
+      // The probe's context is given back at once: a page may hold only a few.
+      gl?.getExtension('WEBGL_lose_context')?.loseContext();
+      return Boolean(gl);
     } catch (error) {
       return false;
     }

@@ -72,7 +72,7 @@ async function differingPixels(page, a, b) {
   }, Buffer.from(a).toString('base64'), Buffer.from(b).toString('base64'));
 }
 
-// Waits until the canvas shows the menu: its Play button's blue at the button's edge.
+// Waits until the canvas shows the menu: nearly the desktop's picture of it.
 async function waitForMenu(page) {
   for (let i = 0; i < 200; i += 1) {
     if ((await differingPixels(page, await canvasPng(page), DESKTOP_MENU)).count < 2000) {

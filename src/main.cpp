@@ -45,13 +45,21 @@ void handle_menu(std::vector<Button>& buttons, Player& player, std::vector<Ennem
 #ifdef KESTOVAL_WINDOW_ICON
 #include "window_icon.h"
 #endif
+#ifdef __EMSCRIPTEN__
+#include "page_frames.h"
+#endif
+
+// GLFW is the window library under raylib; the entry asks it for the mouse button events only.
+#define GLFW_INCLUDE_NONE // NOLINT(cppcoreguidelines-macro-usage): GLFW's own switch
+#include <GLFW/glfw3.h>
 
 namespace {
 
-// The GLFW error codes that tell why a window could not be opened.
-constexpr int GLFW_API_UNAVAILABLE = 0x00010006;
-constexpr int GLFW_VERSION_UNAVAILABLE = 0x00010007;
-constexpr int GLFW_PLATFORM_UNAVAILABLE = 0x0001000E;
+// The GLFW error codes that tell why a window could not be opened (the names GLFW gives them
+// are its header's macros, and older headers lack the last).
+constexpr int ERROR_API_UNAVAILABLE = 0x00010006;
+constexpr int ERROR_VERSION_UNAVAILABLE = 0x00010007;
+constexpr int ERROR_PLATFORM_UNAVAILABLE = 0x0001000E;
 
 // The last GLFW error that raylib logged while the window was being opened, 0 for none.
 // NOTE: raylib's log callback takes no context of its own, so the code lives here; it is
@@ -77,17 +85,74 @@ __attribute__((format(printf, 2, 0))) void watch_window_log(int level, const cha
 
 // Why the window could not be opened, from the GLFW error met on the way.
 std::string window_failure(int error) {
-    if (error == GLFW_PLATFORM_UNAVAILABLE) {
+    if (error == ERROR_PLATFORM_UNAVAILABLE) {
         return "cannot open a window: no display (DISPLAY is not set, or no X server answers "
                "there)";
     }
-    if (error == GLFW_VERSION_UNAVAILABLE || error == GLFW_API_UNAVAILABLE) {
+    if (error == ERROR_VERSION_UNAVAILABLE || error == ERROR_API_UNAVAILABLE) {
         return "cannot open a window: the display offers no OpenGL 3.3, which the game needs";
     }
     if (error != 0) {
         return "cannot open a window (GLFW error " + std::to_string(error) + ")";
     }
     return "cannot open a window";
+}
+
+// A click whose press and release come in one poll of the window's events (a tap on a touchpad
+// or a touch screen, a click sent by a program) would leave the button up again before the menu
+// looks at it, and be lost. Such a release is held back until the menu has had one look.
+// NOTE: GLFW's callbacks take no context of their own, so the latch lives here; it is touched
+// only between two frames of the menu, on the one thread.
+struct Click_latch {
+    GLFWmousebuttonfun raylib_callback = nullptr; // raylib's own, which keeps the button state
+    bool press_unseen = false;                    // a left press came since the menu's last look
+    bool release_held = false;                    // and its release waits for that look
+    int release_mods = 0;                         // the release's modifier keys
+};
+Click_latch click_latch;
+
+void latch_mouse_button(GLFWwindow* window, int button, int action, int mods) {
+    if (button == GLFW_MOUSE_BUTTON_LEFT && action == GLFW_PRESS) {
+        click_latch.press_unseen = true;
+    } else if (button == GLFW_MOUSE_BUTTON_LEFT && action == GLFW_RELEASE &&
+               click_latch.press_unseen) {
+        click_latch.release_held = true;
+        click_latch.release_mods = mods;
+        return;
+    }
+    if (click_latch.raylib_callback != nullptr) {
+        click_latch.raylib_callback(window, button, action, mods);
+    }
+}
+
+// Puts the latch between GLFW and raylib, once the window is open.
+void latch_short_clicks() {
+    click_latch.raylib_callback =
+        glfwSetMouseButtonCallback(glfwGetCurrentContext(), latch_mouse_button);
+}
+
+// The menu has looked at the button: a release held back for it goes on to raylib now.
+void release_held_click() {
+    click_latch.press_unseen = false;
+    if (click_latch.release_held) {
+        click_latch.release_held = false;
+        if (click_latch.raylib_callback != nullptr) {
+            click_latch.raylib_callback(glfwGetCurrentContext(), GLFW_MOUSE_BUTTON_LEFT,
+                                        GLFW_RELEASE, click_latch.release_mods);
+        }
+    }
+}
+
+// Whether the frame loop should end. On the desktop raylib paces the frames (60 a second) and
+// hears the window's close control; in a web page the browser paces them, one for each frame
+// of the display, and a page's window never closes.
+bool menu_should_close() {
+#ifdef __EMSCRIPTEN__
+    wait_for_page_frame();
+    return false;
+#else
+    return WindowShouldClose();
+#endif
 }
 
 // Puts the game's icon on its window, for the window manager, the task bar and the dock.
@@ -112,6 +177,7 @@ int main() {
         return 1;
     }
     set_window_icon();
+    latch_short_clicks();
 
     std::vector<float> screen;
     if (IsWindowFullscreen()) {
@@ -126,10 +192,8 @@ int main() {
     init_default_mage(player);
     std::vector<Ennemy> roster;
     create_ennemies(roster);
-    // NOTE: in a web page the browser paces the frames: raylib's WindowShouldClose gives it 12 ms
-    // of every frame there. raylib's own frame wait would spin on the page's only thread for the
-    // rest of each frame, and a wait that slept instead would lose clicks, which raylib reads
-    // only after it.
+    // NOTE: in a web page the browser paces the frames (menu_should_close): raylib's own frame
+    // wait would spin on the page's only thread.
 #ifndef __EMSCRIPTEN__
     SetTargetFPS(60);
 #endif
@@ -137,8 +201,9 @@ int main() {
     create_menu(buttons, screen);
     bool running = true;
 
-    while (running && !WindowShouldClose()) {
+    while (running && !menu_should_close()) {
         handle_menu(buttons, player, roster, running, screen);
+        release_held_click();
         BeginDrawing();
         ClearBackground(BLACK);
         draw_buttons(buttons);
@@ -146,6 +211,9 @@ int main() {
     }
 
     CloseWindow();
+#ifdef __EMSCRIPTEN__
+    end_page_game(0);
+#endif
     return 0;
 }
 #endif

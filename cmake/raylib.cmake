@@ -61,7 +61,10 @@ if(RAYLIB_LINK_LIBRARIES MATCHES "\\.a(;|$)")
     Threads::Threads ${CMAKE_DL_LIBS} m)
   set(_kestoval_raylib_how "static")
 else()
-  target_link_libraries(kestoval_raylib INTERFACE PkgConfig::RAYLIB)
+  # A shared raylib links GLFW for itself; the game's entry calls GLFW too (for the mouse
+  # button's events), so it links it by name.
+  pkg_check_modules(GLFW REQUIRED IMPORTED_TARGET glfw3)
+  target_link_libraries(kestoval_raylib INTERFACE PkgConfig::RAYLIB PkgConfig::GLFW)
   set(_kestoval_raylib_how "shared")
 endif()
 message(STATUS "raylib ${RAYLIB_VERSION}: pkg-config, ${RAYLIB_PREFIX} (${_kestoval_raylib_how})")

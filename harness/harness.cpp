@@ -534,15 +534,18 @@ std::string launch_command(Session& session, const std::vector<std::string>& arg
     return wait_for_menu_window(session, limit);
 }
 
-std::string click(Session& session, int x, int y) {
-    // The game sees a press only when the button is up in one frame and down in the next: the
-    // pointer rests a tenth of a second before the press (so an earlier release has been seen)
-    // and the button stays down as long.
-    const Tool_result result = run_tool(session.x.display,
-                                        {"xdotool", "mousemove", "--window", session.window,
-                                         std::to_string(x), std::to_string(y), "sleep", "0.1",
-                                         "mousedown", "1", "sleep", "0.1", "mouseup", "1"},
-                                        session.dir);
+std::string click(Session& session, int x, int y, Hold hold) {
+    // The pointer rests a tenth of a second before the press, so that the game has seen it
+    // arrive and an earlier release.
+    std::vector<std::string> argv = {
+        "xdotool",         "mousemove",       "--window", session.window,
+        std::to_string(x), std::to_string(y), "sleep",    "0.1"};
+    if (hold == Hold::TENTH) {
+        argv.insert(argv.end(), {"mousedown", "1", "sleep", "0.1", "mouseup", "1"});
+    } else {
+        argv.insert(argv.end(), {"click", "1"});
+    }
+    const Tool_result result = run_tool(session.x.display, argv, session.dir);
     return result.finished && result.status == 0 ? "" : "xdotool could not click";
 }
 

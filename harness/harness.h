@@ -160,9 +160,13 @@ std::string launch(Session& session, const std::filesystem::path& program,
 // limit (a command that builds the game first takes as long as the build).
 std::string launch_command(Session& session, const std::vector<std::string>& argv,
                            std::chrono::milliseconds limit = WAIT_LIMIT);
-// Rests the pointer on the window point, then holds the left button down there for a tenth of a
-// second.
-std::string click(Session& session, int x, int y);
+// How long a click holds the button down.
+enum class Hold {
+    TENTH, // a tenth of a second, as a player's click
+    NONE,  // press and release at once (xdotool click): a tap on a touchpad, a program's click
+};
+// Rests the pointer on the window point, then presses the left button there and lets it go.
+std::string click(Session& session, int x, int y, Hold hold = Hold::TENTH);
 // Moves the pointer into the window and presses the key there.
 std::string press_key(Session& session, const std::string& key);
 // Sends the window the WM_DELETE_WINDOW message that a window manager sends for its close

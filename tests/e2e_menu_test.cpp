@@ -126,6 +126,25 @@ TEST_F(E2eMenu, PlayRunsAFightAndComesBackToTheMenu) {
     EXPECT_TRUE(e2e::ended_with_status_zero(game().process)) << "after \"Quit\"";
 }
 
+// A tap on a touchpad, or a program's click, presses and releases between two frames.
+TEST_F(E2eMenu, AClickWithoutAHoldStillCounts) {
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_TRUE(harness::send(game(), "0\n"));
+
+    for (int fight = 1; fight <= 3; ++fight) {
+        SCOPED_TRACE("fight " + std::to_string(fight));
+        click(harness::PLAY_X, harness::PLAY_Y, harness::Hold::NONE);
+        ASSERT_TRUE(wait_for_output(e2e::MENU_END, static_cast<std::size_t>(fight)))
+            << "the click on \"Play\" started no fight";
+        ASSERT_NO_FATAL_FAILURE(wait_for_menu_after("Arzkalin", static_cast<std::size_t>(fight)));
+        if (fight < 3) {
+            ASSERT_TRUE(harness::send(game(), "0\n"));
+        }
+    }
+    click(harness::QUIT_X, harness::QUIT_Y, harness::Hold::NONE);
+    EXPECT_TRUE(e2e::ended_with_status_zero(game().process)) << "after \"Quit\"";
+}
+
 TEST_F(E2eMenu, QuitEndsTheGameWithStatusZero) {
     ASSERT_NO_FATAL_FAILURE(launch());
 

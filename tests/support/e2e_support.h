@@ -66,8 +66,8 @@ class Session : public ::testing::Test {
     void launch(harness::Input input = harness::Input::PIPE) {
         ASSERT_EQ(harness::launch(session_, GAME, input), "");
     }
-    void click(int x, int y) {
-        EXPECT_EQ(harness::click(session_, x, y), "");
+    void click(int x, int y, harness::Hold hold = harness::Hold::TENTH) {
+        EXPECT_EQ(harness::click(session_, x, y, hold), "");
     }
     void press_key(const std::string& key) {
         EXPECT_EQ(harness::press_key(session_, key), "");

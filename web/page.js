@@ -13,6 +13,27 @@
   const noticeText = document.getElementById('notice-text');
   const again = document.getElementById('again');
 
+  // The game's longest line is 44 characters ("Spells: " and three spells' names); the
+  // terminal is a little wider, so that no line of a fight wraps. A fight's first screen is 45
+  // lines from the mage's name on, and its input line one more.
+  const COLUMNS = 46;
+  const ROWS = 46;
+  // Side by side, the terminal takes at most this part of the page's width.
+  const TERMINAL_SHARE = 0.36;
+  // The terminal's font, in CSS pixels: its size at most, and the smallest it shrinks to, which
+  // still reads well.
+  const FONT_LARGEST = 14;
+  const FONT_SMALLEST = 11;
+  const FONT_FAMILY = "'DejaVu Sans Mono', 'Liberation Mono', monospace";
+  // The page's edges, in CSS pixels (page.css): its padding, the gap between the window and the
+  // terminal, the terminal's rule and padding, the terminal's scroll bar.
+  const PAD = 8;
+  const GAP = 8;
+  const CONSOLE_EDGE = 9;
+  const SCROLLBAR = 14;
+  // Narrower than this, or portrait, the window stands above the terminal.
+  const STACK_BELOW_WIDTH = 900;
+
   // What the page knows of the game, for the player's eyes and for the page's tests.
   const kestoval = {
     state: 'loading', // loading, running, ended, failed, no-webgl
@@ -20,21 +41,113 @@
     reading: false, // the game waits for a typed line
     reads: 0, // how many times it has begun to wait
     transcript: '', // everything the game wrote to the terminal
+    layout: null, // what layout chose: stacked, fontSize, columns, rows
+    // The terminal's lines as they stand, scrollback included, without trailing blanks.
+    screenLines() {
+      const buffer = term.buffer.active;
+      const lines = [];
+      for (let i = 0; i < buffer.length; i += 1) {
+        lines.push(buffer.getLine(i).translateToString(true));
+      }
+      while (lines.length > 0 && lines[lines.length - 1] === '') {
+        lines.pop();
+      }
+      return lines;
+    },
   };
   window.kestoval = kestoval;
 
   const term = new Terminal({
     convertEol: true,
     cursorBlink: true,
-    fontFamily: 'DejaVu Sans Mono, Liberation Mono, monospace',
-    fontSize: 14,
+    fontFamily: FONT_FAMILY,
+    fontSize: FONT_LARGEST,
     scrollback: 10000,
   });
   const fit = new FitAddon.FitAddon();
   term.loadAddon(fit);
   term.open(document.getElementById('terminal'));
-  fit.fit();
-  window.addEventListener('resize', () => fit.fit());
+  // A hidden page blinks no cursor: it would wake the browser for nothing.
+  document.addEventListener('visibilitychange', () => {
+    term.options.cursorBlink = !document.hidden;
+  });
+
+  // ---------------------------------------------------------------- layout
+
+  // The size of the terminal's character cell at a font size, in CSS pixels, as the terminal
+  // itself measures and rounds it (the fit add-on reads it from the same place).
+  function cellAt(size) {
+    term.options.fontSize = size;
+    const cell = term._core?._renderService?.dimensions?.css?.cell;
+    if (cell && cell.width > 0 && cell.height > 0) {
+      return { width: cell.width, height: cell.height };
+    }
+    return { width: 0.6 * size, height: Math.ceil(1.2 * size) };
+  }
+
+  // The terminal's width for the game's longest line at a font size, its scroll bar included.
+  const terminalWidth = (size) => Math.ceil(COLUMNS * cellAt(size).width) + SCROLLBAR + 1;
+
+  // The largest font from FONT_LARGEST down to FONT_SMALLEST that passes the test; the smallest
+  // when none does.
+  function largestFont(test) {
+    for (let size = FONT_LARGEST; size > FONT_SMALLEST; size -= 1) {
+      if (test(size)) {
+        return size;
+      }
+    }
+    return FONT_SMALLEST;
+  }
+
+  // Sizes the window and the terminal's font to the screen. Side by side, the terminal takes
+  // what the game's longest line needs, with a font that shows a whole first screen of a fight
+  // where the screen's height allows, and the window takes the rest, at most at its own size; a
+  // portrait or narrow screen puts the window above the terminal, across the page.
+  function layout() {
+    const width = window.innerWidth;
+    const height = window.innerHeight;
+    const inner = { width: width - 2 * PAD, height: height - 2 * PAD };
+    const stacked = width < STACK_BELOW_WIDTH || width < height;
+    page.classList.toggle('stacked', stacked);
+    let size;
+    let canvasWidth;
+    if (stacked) {
+      size = largestFont((s) => terminalWidth(s) <= inner.width);
+      canvasWidth = Math.min(1200, inner.width);
+    } else {
+      const fits = (s) => terminalWidth(s) <= inner.width * TERMINAL_SHARE;
+      size = largestFont((s) => fits(s) && ROWS * cellAt(s).height <= inner.height);
+      if (!fits(size)) {
+        size = largestFont(fits);
+      }
+      const room = inner.width - GAP - CONSOLE_EDGE - terminalWidth(size);
+      canvasWidth = Math.max(0, Math.min(1200, room, 2 * inner.height));
+    }
+    canvasWidth = Math.floor(canvasWidth / 2) * 2;
+    stage.style.width = `${canvasWidth}px`;
+    windowBox.style.width = `${canvasWidth}px`;
+    windowBox.style.height = `${canvasWidth / 2}px`;
+    term.options.fontSize = size;
+    fit.fit();
+    kestoval.layout = { stacked, fontSize: size, columns: term.cols, rows: term.rows };
+  }
+
+  const page = document.getElementById('game');
+  const stage = document.getElementById('stage');
+  const windowBox = document.getElementById('window');
+  const keypad = document.getElementById('keypad');
+  const keypadToggle = document.getElementById('keypad-toggle');
+  // A touch screen gets the keypad at once; anyone can show it or hide it.
+  keypad.hidden = !(navigator.maxTouchPoints > 0 || window.matchMedia('(pointer: coarse)').matches);
+  keypadToggle.setAttribute('aria-expanded', String(!keypad.hidden));
+  keypadToggle.addEventListener('click', () => {
+    keypad.hidden = !keypad.hidden;
+    keypadToggle.setAttribute('aria-expanded', String(!keypad.hidden));
+    layout();
+  });
+  layout();
+  window.addEventListener('resize', layout);
+  document.fonts?.ready.then(layout);
 
   function show(text, offerAgain) {
     noticeText.textContent = text;
@@ -58,6 +171,12 @@
   function toTerminal(text) {
     kestoval.transcript += text + '\n';
     term.write(text + '\n');
+    // What was typed before this line now stands above the game's words.
+    for (const entry of queue) {
+      if (entry !== null) {
+        entry.seen = true;
+      }
+    }
   }
 
   function print(text) {
@@ -81,14 +200,32 @@
 
   // ----------------------------------------------------------------- input
 
+  // The terminal edits a line as a desktop terminal does in its line mode: what is typed is
+  // echoed; Backspace takes back the last character, Ctrl-U the line and Ctrl-W the last word;
+  // Enter hands the line over, with its newline; Ctrl-D hands it over without one, or, on an
+  // empty line, is the end of input. Tab, vertical tab and form feed, which the game's reading
+  // takes as blanks, are handed over as typed. Escape sequences (the cursor and function keys, or
+  // inside a paste) are dropped, and the rest of a paste is kept.
   const encoder = new TextEncoder();
-  const queue = []; // the typed lines, as bytes; null is the end of input
-  let line = ''; // the line being edited
-
+  const graphemes = new Intl.Segmenter(undefined, { granularity: 'grapheme' });
+  // The typed lines, oldest first: { bytes, rows, taken, seen }, rows being how many terminal rows
+  // their echo took, taken whether the game has read any of it, seen whether the game wrote
+  // after its echo; null is the end of input.
+  const queue = [];
+  let line = []; // the line being edited: its characters, each { text, width } in columns
   let wake = null; // ends the game's wait for input, when it waits
 
-  function enqueue(bytes) {
-    queue.push(bytes);
+  const ESCAPE_SEQUENCE = /\x1b(?:\[[0-?]*[ -/]*[@-~]|\][^\x07\x1b]*(?:\x07|\x1b\\)|[P^_X][^\x1b]*\x1b\\|O.|[@-Z\\-_])?/g;
+  // Characters that show two columns wide: East Asian wide and full-width ones, and emoji.
+  const WIDE = /^(?:[\u1100-\u115f\u2e80-\u303e\u3041-\u33ff\u3400-\u4dbf\u4e00-\u9fff\ua000-\ua4cf\uac00-\ud7a3\uf900-\ufaff\ufe30-\ufe4f\uff00-\uff60\uffe0-\uffe6]|[\u{1f300}-\u{1f64f}\u{1f900}-\u{1f9ff}\u{20000}-\u{3fffd}])/u;
+  const BLANKS = { '\t': '\t', '\v': '^K', '\f': '^L' };
+
+  const lineText = () => line.map((c) => c.text).join('');
+  const lineWidth = () => line.reduce((sum, c) => sum + c.width, 0);
+  const rowsOf = (width) => Math.max(1, Math.ceil(width / term.cols));
+
+  function enqueue(entry) {
+    queue.push(entry);
     if (wake !== null) {
       const waking = wake;
       wake = null;
@@ -96,50 +233,95 @@
     }
   }
 
-  function endLine(text) {
-    enqueue(encoder.encode(text));
-    line = '';
+  function endLine(withNewline) {
+    const text = lineText() + (withNewline ? '\n' : '');
+    const rows = withNewline ? rowsOf(lineWidth()) : 0;
+    enqueue({ bytes: encoder.encode(text), rows, taken: false, seen: false });
+    line = [];
   }
 
-  term.onData((data) => {
-    // Cursor and function keys send escape sequences: a line here is edited at its end only.
-    if (data.startsWith('\x1b')) {
-      return;
+  function erase(count) {
+    for (let i = 0; i < count && line.length > 0; i += 1) {
+      const { width } = line.pop();
+      term.write(`${'\b'.repeat(width)}\x1b[K`);
     }
+  }
+
+  // Takes back characters from the end of the line while the test holds for them.
+  function eraseWhile(test) {
+    while (line.length > 0 && test(line[line.length - 1].text)) {
+      erase(1);
+    }
+  }
+
+  function add(text, width, echo) {
+    line.push({ text, width });
+    term.write(echo);
+  }
+
+  // What was typed or pasted, or a key of the keypad.
+  function typed(data) {
     let previous = '';
-    for (const ch of data) {
-      const crlf = previous === '\r' && ch === '\n'; // one end of line, from a paste
-      previous = ch;
+    for (const { segment } of graphemes.segment(data.replace(ESCAPE_SEQUENCE, ''))) {
+      const crlf = previous === '\r' && segment === '\n'; // one end of line, from a paste
+      previous = segment;
       if (crlf) {
         continue;
       }
-      if (ch === '\r' || ch === '\n') {
+      if (segment === '\r' || segment === '\n' || segment === '\r\n') {
         term.write('\r\n');
-        endLine(line + '\n');
-      } else if (ch === '\x7f' || ch === '\b') {
-        if (line.length > 0) {
-          line = Array.from(line).slice(0, -1).join('');
-          term.write('\b \b');
-        }
-      } else if (ch === '\x04') {
-        // Ctrl-D: on an empty line the end of input, otherwise the line as typed so far.
+        endLine(true);
+      } else if (segment === '\x7f' || segment === '\b') {
+        erase(1);
+      } else if (segment === '\x15') { // Ctrl-U
+        erase(line.length);
+      } else if (segment === '\x17') { // Ctrl-W
+        eraseWhile((text) => /^\s$/u.test(text));
+        eraseWhile((text) => !/^\s$/u.test(text));
+      } else if (segment === '\x04') { // Ctrl-D
         if (line.length === 0) {
           enqueue(null);
         } else {
-          endLine(line);
+          endLine(false);
         }
-      } else if (ch >= ' ') {
-        line += ch;
-        term.write(ch);
+      } else if (segment in BLANKS) {
+        const width = segment === '\t' ? 8 - (lineWidth() % 8) : 2;
+        add(segment, width, BLANKS[segment]);
+      } else if (segment >= ' ' && segment !== '\x7f' && !/^[\x80-\x9f]/.test(segment)) {
+        add(segment, WIDE.test(segment) ? 2 : 1, segment);
       }
     }
+  }
+
+  term.onData(typed);
+
+  // The keypad's keys type what their keys on a keyboard do.
+  const KEYPAD_DATA = { Backspace: '\x7f', Enter: '\r', End: '\x04' };
+  keypad.addEventListener('pointerdown', (event) => {
+    // The keyboard stays where it was: a tap on a key opens no phone keyboard.
+    event.preventDefault();
   });
+  keypad.addEventListener('click', (event) => {
+    const key = event.target.closest('button')?.dataset.key;
+    if (key !== undefined) {
+      typed(KEYPAD_DATA[key] ?? key);
+    }
+  });
+
+  // Where the player's keys go: the terminal, except on a touch screen, where focusing it would
+  // open the phone's keyboard over the page; the keypad serves there, and a tap on the terminal
+  // still gives it the keyboard.
+  const focusTerminal = () => {
+    if (keypad.hidden) {
+      term.focus();
+    }
+  };
 
   // A click on the window while the game waits for a number gives the keyboard back to the
   // terminal, where the number is typed.
   canvas.addEventListener('mouseup', () => {
     if (kestoval.reading) {
-      term.focus();
+      focusTerminal();
     }
   });
 
@@ -156,12 +338,13 @@
         queue.shift();
         return 0;
       }
-      const count = Math.min(capacity, head.length);
-      heap.set(head.subarray(0, count), address);
-      if (count === head.length) {
+      const count = Math.min(capacity, head.bytes.length);
+      heap.set(head.bytes.subarray(0, count), address);
+      head.taken = true;
+      if (count === head.bytes.length) {
         queue.shift();
       } else {
-        queue[0] = head.subarray(count);
+        head.bytes = head.bytes.subarray(count);
       }
       return count;
     },
@@ -176,13 +359,24 @@
       kestoval.reading = waiting;
       if (waiting) {
         kestoval.reads += 1;
-        term.focus();
+        focusTerminal();
       }
     },
-    // Forgets what was typed and not read yet, as a desktop terminal's flush does.
+    // Forgets what was typed and not read yet, as a desktop terminal's flush does, and takes it
+    // off the screen: its echo is erased where it is still the last thing on the screen, and
+    // marked as not read otherwise.
     drop() {
+      const lines = queue.filter((entry) => entry !== null);
+      const rows = lines.reduce((sum, entry) => sum + entry.rows, 0);
+      const untouched = lines.every((entry) => !entry.taken && !entry.seen);
+      const partial = line.length > 0;
+      if (untouched && rows + rowsOf(lineWidth()) < term.rows) {
+        term.write('\r\x1b[2K' + '\x1b[1A\x1b[2K'.repeat(rows + rowsOf(lineWidth()) - 1));
+      } else if (lines.length > 0 || partial) {
+        term.write(`${partial ? '\r\n' : ''}\x1b[2m(typed before this, not read)\x1b[0m\r\n`);
+      }
       queue.length = 0;
-      line = '';
+      line = [];
     },
   };
 

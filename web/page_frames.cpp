@@ -9,7 +9,6 @@ namespace {
 // clang-format off
 EM_ASYNC_JS(void, page_next_frame, (), {
     await new Promise((resolve) => requestAnimationFrame(resolve));
-    Module.kestovalFrames = (Module.kestovalFrames || 0) + 1;
 });
 // clang-format on
 

@@ -2,12 +2,15 @@
 // test opens the page afresh; none may raise an error in the page.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
+import { mkdir, readFile } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { KnownDevices } from 'puppeteer-core';
 import { click, launch, open, serve, until } from './browser.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
+// The screenshots of the layout test, kept for a person to look at.
+const SHOTS = process.env.KESTOVAL_WEB_SHOTS ?? join(here, '..', '..', 'build', 'web-shots');
 const FIRST_SCREEN = await readFile(join(here, 'first-screen.txt'), 'utf8');
 const DESKTOP_MENU = await readFile(join(here, '..', '..', 'docs', 'menu.png'));
 
@@ -101,6 +104,28 @@ async function nextRead(page, reads) {
   await until(page, (n) => window.kestoval.reading && window.kestoval.reads > n, reads);
 }
 
+// Pastes the text into the terminal, as the browser's paste does.
+async function paste(page, text) {
+  await page.evaluate((pasted) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', pasted);
+    document.querySelector('#terminal textarea')
+      .dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  }, text);
+}
+
+async function pressCtrlD(page) {
+  await page.keyboard.down('Control');
+  await page.keyboard.press('KeyD');
+  await page.keyboard.up('Control');
+}
+
+// Waits until the fight is over and the menu is back.
+async function fightOver(page) {
+  await until(page, () => !window.kestoval.reading);
+  await waitForMenu(page);
+}
+
 async function clickPlay(page) {
   await click(page, ...PLAY);
   await until(page, () => window.kestoval.reading);
@@ -166,9 +191,7 @@ describe('the web page', () => {
   it('ends a fight on Ctrl-D, and the next fight reads again', async (t) => {
     const { page } = await start(t);
     await clickPlay(page);
-    await page.keyboard.down('Control');
-    await page.keyboard.press('KeyD');
-    await page.keyboard.up('Control');
+    await pressCtrlD(page);
     await until(page, () => !window.kestoval.reading);
     await sleep(300);
     assert.equal(await page.evaluate(() => window.kestoval.reading), false, 'the fight is over');
@@ -190,14 +213,22 @@ describe('the web page', () => {
     await page.focus('#terminal textarea');
     await page.keyboard.type('3');
     await page.keyboard.press('Enter');
+    await page.keyboard.type('2 0');
     await clickPlay(page);
     await sleep(300);
     assert.equal(await transcript(page), FIRST_SCREEN, 'the escape typed at the menu was read');
     assert.ok(await page.evaluate(() => window.kestoval.reading));
+    // Nor does it stay on the screen: the fight's first screen stands where it was typed.
+    const lines = await page.evaluate(() => window.kestoval.screenLines());
+    assert.deepEqual(lines.slice(0, 2), ['', 'Tobrik le dieu'], lines.slice(0, 4).join('|'));
   });
 
   it('shows that the game has ended after Quit, and starts it again', async (t) => {
     const { page } = await start(t);
+    // A fight first: the game's last wait before Quit is then one for a typed line.
+    await clickPlay(page);
+    await pressCtrlD(page);
+    await fightOver(page);
     await click(page, ...QUIT);
     await until(page, () => window.kestoval.state === 'ended');
     assert.equal(await page.evaluate(() => window.kestoval.exitStatus), 0);
@@ -216,6 +247,242 @@ describe('the web page', () => {
     assert.ok(consoleLines.some((line) => line === 'info: INFO: Initializing raylib 6.0'),
       consoleLines.slice(0, 5).join('\n'));
     assert.doesNotMatch(await transcript(page), /INFO: /);
+  });
+
+  // Every kind of read the game makes, and the ways a line reaches it.
+  const READS = [
+    { what: 'an action, then the spell codes, one a line', lines: ['1', '2', '0', '1', '0'],
+      said: [/\nCombinaison : /, /(?:^|\n)Tobrik le dieu casts Fire Ball\n/] },
+    { what: 'the target of a spell at one enemy', lines: ['2 2 0 3 0', '1'],
+      said: [/(?:^|\n)0, Emplialin\n1, Arzkalin\n2, Coindithaï\n\nTobrik le dieu casts Lightning\n/,
+        /\nArzkalin\nXp: 60\nHealth: 70\/70\nShield: 40\/60\n/] },
+    { what: 'numbers parted by Tabs', lines: ['1\t2\t0\t1\t0'],
+      said: [/\nCombinaison : /, /(?:^|\n)Tobrik le dieu casts Fire Ball\n/] },
+    { what: 'a line longer than the page\'s read buffer', paste: `${' '.repeat(700)}2 0 1 0\n`,
+      said: [/(?:^|\n)Tobrik le dieu casts Fire Ball\n/] },
+    { what: 'a paste that starts with an escape sequence', paste: '\x1b[A1\x1b[B\n',
+      said: [/\nCombinaison : /] },
+  ];
+  for (const { what, lines, paste: pasted, said } of READS) {
+    it(`reads ${what}`, async (t) => {
+      const { page } = await start(t);
+      await clickPlay(page);
+      let reads = await page.evaluate(() => window.kestoval.reads);
+      if (pasted !== undefined) {
+        await paste(page, pasted);
+      } else {
+        for (const line of lines) {
+          reads = await typeLine(page, line);
+          await nextRead(page, reads);
+        }
+      }
+      await nextRead(page, reads);
+      const fight = (await transcript(page)).slice(FIRST_SCREEN.length);
+      for (const expected of said) {
+        assert.match(fight, expected);
+      }
+      assert.doesNotMatch(fight, /Type a number/);
+    });
+  }
+
+  it('hands the line over on Ctrl-D after text, and ends the input on an empty line', async (t) => {
+    const { page } = await start(t);
+    await clickPlay(page);
+    await page.keyboard.type('1');
+    await pressCtrlD(page);
+    await pressCtrlD(page);
+    await fightOver(page);
+    const fight = (await transcript(page)).slice(FIRST_SCREEN.length);
+    assert.match(fight, /^Fire Ball\n/, 'the spell book was not listed');
+  });
+
+  // What the player types, what the screen shows of the line, and what the game then reads.
+  const EDITS = [
+    { what: 'Ctrl-U takes back the line', keys: ['3 3', 'Control+KeyU', '1'], shown: '1' },
+    { what: 'Ctrl-W takes back the last word', keys: ['2 3', 'Control+KeyW'], shown: '2 ' },
+    { what: 'Backspace takes back a wide character whole', keys: ['1漢', 'Backspace'], shown: '1' },
+    { what: 'Backspace takes back an emoji with its modifier', keys: ['1👍🏽', 'Backspace'], shown: '1' },
+  ];
+  for (const { what, keys, shown } of EDITS) {
+    it(`edits the line: ${what}`, async (t) => {
+      const { page } = await start(t);
+      await clickPlay(page);
+      for (const key of keys) {
+        if (key.startsWith('Control+')) {
+          await page.keyboard.down('Control');
+          await page.keyboard.press(key.slice('Control+'.length));
+          await page.keyboard.up('Control');
+        } else if (key === 'Backspace') {
+          await page.keyboard.press(key);
+        } else {
+          await page.keyboard.sendCharacter(key);
+        }
+      }
+      await sleep(100);
+      const lines = await page.evaluate(() => window.kestoval.screenLines());
+      assert.equal(lines[lines.length - 1].trimEnd(), shown.trimEnd(), 'the line on the screen');
+      const reads = await typeLine(page, shown === '2 ' ? '0 1 0' : '');
+      await nextRead(page, reads);
+      const fight = (await transcript(page)).slice(FIRST_SCREEN.length);
+      assert.doesNotMatch(fight, /Type a number|Escape (not )?succesfully/);
+      assert.match(fight, shown === '2 ' ? /casts Fire Ball/ : /^Fire Ball\n/);
+    });
+  }
+
+  it('takes a click however short: press and release with no wait between them', async (t) => {
+    const { page } = await start(t);
+    const box = await (await page.$('#canvas')).boundingBox();
+    const scale = box.width / 1200;
+    for (let fight = 1; fight <= 5; fight += 1) {
+      await page.mouse.move(box.x + (PLAY[0] - 20) * scale, box.y + PLAY[1] * scale);
+      await page.mouse.move(box.x + PLAY[0] * scale, box.y + PLAY[1] * scale, { steps: 2 });
+      await page.mouse.down();
+      await page.mouse.up();
+      await until(page, () => window.kestoval.reading, undefined, 5000);
+      await typeLine(page, '0');
+      await fightOver(page);
+    }
+  });
+
+  it('draws nothing in a hidden tab, and plays at once when it comes back', async (t) => {
+    const { page } = await start(t);
+    const countClears = () => page.evaluate(() => window.kestovalClears);
+    await page.evaluate(() => {
+      window.kestovalClears = 0;
+      const gl = document.getElementById('canvas').getContext('webgl2') ??
+        document.getElementById('canvas').getContext('webgl');
+      const clear = gl.clear;
+      gl.clear = function countedClear(...args) {
+        window.kestovalClears += 1;
+        return clear.apply(this, args);
+      };
+    });
+    const other = await browser.newPage();
+    t.after(() => other.close());
+    await other.bringToFront();
+    await until(page, () => document.hidden);
+    const hidden = await countClears();
+    await sleep(1500);
+    assert.equal(await countClears() - hidden, 0, 'frames drawn in a hidden tab');
+    await page.bringToFront();
+    await until(page, () => !document.hidden);
+    await clickPlay(page);
+  });
+});
+
+// The screens people have: laptops, a tablet and a phone, each with a screenshot to look at.
+describe('the web page on every screen', () => {
+  const SCREENS = [
+    { name: '1920x1080', viewport: { width: 1920, height: 1080 } },
+    { name: '1366x768', viewport: { width: 1366, height: 768 } },
+    { name: '1280x720', viewport: { width: 1280, height: 720 } },
+    { name: '1024x700', viewport: { width: 1024, height: 700 } },
+    { name: '1024x600', viewport: { width: 1024, height: 600 } },
+    { name: 'tablet-768x1024', device: KnownDevices['iPad Mini'] },
+    { name: 'phone-390x844', device: KnownDevices['iPhone 13'] },
+  ];
+  for (const { name, viewport, device } of SCREENS) {
+    it(`fits ${name}`, async (t) => {
+      await mkdir(SHOTS, { recursive: true });
+      const opened = await open(browser, 'about:blank');
+      const { page } = opened;
+      t.after(async () => {
+        assert.deepEqual(opened.errors, [], 'the page raised errors');
+        await page.close();
+      });
+      if (device) {
+        await page.emulate(device);
+      } else {
+        await page.setViewport(viewport);
+      }
+      await page.goto(server.url, { waitUntil: 'load' });
+      await until(page, () => window.kestoval.state === 'running');
+      await waitForMenu(page);
+      const { width, height } = page.viewport();
+      if (device) {
+        const box = await (await page.$('#canvas')).boundingBox();
+        await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+        await until(page, () => window.kestoval.reading);
+      } else {
+        await clickPlay(page);
+      }
+      await sleep(300);
+      const file = join(SHOTS, `${name}.png`);
+      await page.screenshot({ path: file });
+      t.diagnostic(`screenshot: ${file}`);
+
+      const seen = await page.evaluate(() => {
+        const rect = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+        const buffer = window.kestoval.screenLines();
+        return {
+          layout: window.kestoval.layout,
+          canvas: rect('canvas'),
+          terminal: rect('terminal'),
+          keypad: document.getElementById('keypad').hidden ? null : rect('keypad'),
+          lines: buffer,
+          visible: buffer.slice(-window.kestoval.layout.rows),
+        };
+      });
+      const { layout, canvas, terminal } = seen;
+      // The window keeps its shape and is never shown larger than its own pixels.
+      assert.ok(Math.abs(canvas.width - 2 * canvas.height) <= 1, `canvas ${canvas.width} x ${canvas.height}`);
+      assert.ok(canvas.width <= 1200, `canvas ${canvas.width} wide`);
+      assert.ok(layout.fontSize >= 11, `font ${layout.fontSize} px`);
+      // No line of the fight wraps.
+      const longest = Math.max(...(await transcript(page)).split('\n').map((l) => [...l].length));
+      assert.ok(layout.columns > longest, `${layout.columns} columns for a line of ${longest}`);
+      const portrait = width < 900 || width < height;
+      assert.equal(layout.stacked, portrait, 'the window stands above the terminal on narrow screens only');
+      if (portrait) {
+        assert.ok(canvas.width >= Math.min(1200, width - 16) - 1, `canvas ${canvas.width} of ${width}`);
+        assert.ok(canvas.bottom <= terminal.top, 'the window above the terminal');
+        assert.ok(seen.keypad !== null, 'a touch screen shows the keypad');
+        assert.ok(seen.keypad.bottom >= height - 9, 'the keypad at the bottom of the page');
+      } else {
+        assert.ok(terminal.left >= canvas.right, 'the terminal beside the window');
+        // No band of empty page: the window takes the width the terminal leaves, up to its
+        // own size, and the terminal takes the rest, to the page's edges.
+        assert.ok(terminal.right >= width - 9, `the terminal ends at ${terminal.right} of ${width}`);
+        assert.ok(terminal.left - canvas.right <= 18 || canvas.width === 1200,
+          `${terminal.left - canvas.right} px between the window and the terminal`);
+        assert.ok(terminal.bottom >= height - 9 - 20, `the terminal ends at ${terminal.bottom} of ${height}`);
+        if (height >= 700) {
+          // A fight's first screen is all in view, the mage's name included.
+          assert.ok(seen.visible.includes('Tobrik le dieu'), seen.visible.slice(0, 3).join('|'));
+        }
+      }
+    });
+  }
+
+  it('plays a whole fight by taps alone on a phone', async (t) => {
+    const opened = await open(browser, 'about:blank');
+    const { page } = opened;
+    t.after(async () => {
+      assert.deepEqual(opened.errors, [], 'the page raised errors');
+      await page.close();
+    });
+    await page.emulate(KnownDevices['iPhone 13']);
+    await page.goto(server.url, { waitUntil: 'load' });
+    await until(page, () => window.kestoval.state === 'running');
+    await waitForMenu(page);
+    const box = await (await page.$('#canvas')).boundingBox();
+    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    await until(page, () => window.kestoval.reading);
+    const tapLine = async (keys) => {
+      const reads = await page.evaluate(() => window.kestoval.reads);
+      for (const key of keys) {
+        await page.tap(`#keypad button[data-key="${key}"]`);
+      }
+      await page.tap('#keypad button[data-key="Enter"]');
+      return reads;
+    };
+    // Fire Ball, its codes parted by taps on the space key; a mistake taken back first.
+    await nextRead(page, await tapLine(['2', ' ', '0', ' ', '1', ' ', '7', 'Backspace', '0']));
+    assert.match(await transcript(page), /\nTobrik le dieu casts Fire Ball\n/);
+    // The phone's keyboard was never asked for: the terminal does not have the keys.
+    assert.equal(await page.evaluate(() => document.activeElement.closest('#terminal')), null);
+    await page.tap('#keypad button[data-key="End"]');
+    await fightOver(page);
   });
 });
 

@@ -43,7 +43,11 @@
     transcript: '', // everything the game wrote to the terminal
     layout: null, // what layout chose: stacked, fontSize, columns, rows
     // The terminal's lines as they stand, scrollback included, without trailing blanks.
+    terminal: 'loading', // loading, ready: the terminal opens once the menu has been shown
     screenLines() {
+      if (term === null) {
+        return [];
+      }
       const buffer = term.buffer.active;
       const lines = [];
       for (let i = 0; i < buffer.length; i += 1) {
@@ -57,32 +61,30 @@
   };
   window.kestoval = kestoval;
 
-  const term = new Terminal({
-    convertEol: true,
-    cursorBlink: true,
-    fontFamily: FONT_FAMILY,
-    fontSize: FONT_LARGEST,
-    scrollback: 10000,
-  });
-  const fit = new FitAddon.FitAddon();
-  term.loadAddon(fit);
-  term.open(document.getElementById('terminal'));
-  // A hidden page blinks no cursor: it would wake the browser for nothing.
-  document.addEventListener('visibilitychange', () => {
-    term.options.cursorBlink = !document.hidden;
-  });
+  // The terminal, once it is open (openTerminal).
+  let term = null;
+  let fit = null;
 
   // ---------------------------------------------------------------- layout
 
   // The size of the terminal's character cell at a font size, in CSS pixels, as the terminal
   // itself measures and rounds it (the fit add-on reads it from the same place).
+  // Before the terminal opens, a close estimate serves.
+  const cells = new Map();
   function cellAt(size) {
+    const key = `${size}@${window.devicePixelRatio}`;
+    if (cells.has(key)) {
+      return cells.get(key);
+    }
+    if (term === null) {
+      return { width: 0.6 * size, height: Math.ceil(1.2 * size) };
+    }
     term.options.fontSize = size;
     const cell = term._core?._renderService?.dimensions?.css?.cell;
-    if (cell && cell.width > 0 && cell.height > 0) {
-      return { width: cell.width, height: cell.height };
-    }
-    return { width: 0.6 * size, height: Math.ceil(1.2 * size) };
+    const found = cell && cell.width > 0 && cell.height > 0 ?
+      { width: cell.width, height: cell.height } : { width: 0.6 * size, height: Math.ceil(1.2 * size) };
+    cells.set(key, found);
+    return found;
   }
 
   // The terminal's width for the game's longest line at a font size, its scroll bar included.
@@ -127,9 +129,12 @@
     stage.style.width = `${canvasWidth}px`;
     windowBox.style.width = `${canvasWidth}px`;
     windowBox.style.height = `${canvasWidth / 2}px`;
-    term.options.fontSize = size;
-    fit.fit();
-    kestoval.layout = { stacked, fontSize: size, columns: term.cols, rows: term.rows };
+    kestoval.layout = { stacked, fontSize: size, columns: null, rows: null };
+    if (term !== null) {
+      term.options.fontSize = size;
+      fit.fit();
+      Object.assign(kestoval.layout, { columns: term.cols, rows: term.rows });
+    }
   }
 
   const page = document.getElementById('game');
@@ -147,7 +152,6 @@
   });
   layout();
   window.addEventListener('resize', layout);
-  document.fonts?.ready.then(layout);
 
   function show(text, offerAgain) {
     noticeText.textContent = text;
@@ -168,9 +172,15 @@
   };
   let lastError = '';
 
+  const pendingOutput = []; // what the game wrote before the terminal opened
+
   function toTerminal(text) {
     kestoval.transcript += text + '\n';
-    term.write(text + '\n');
+    if (term === null) {
+      pendingOutput.push(text + '\n');
+    } else {
+      term.write(text + '\n');
+    }
     // What was typed before this line now stands above the game's words.
     for (const entry of queue) {
       if (entry !== null) {
@@ -222,7 +232,8 @@
 
   const lineText = () => line.map((c) => c.text).join('');
   const lineWidth = () => line.reduce((sum, c) => sum + c.width, 0);
-  const rowsOf = (width) => Math.max(1, Math.ceil(width / term.cols));
+  const rowsOf = (width) => Math.max(1, Math.ceil(width / (term?.cols ?? COLUMNS)));
+  const echo = (text) => term?.write(text);
 
   function enqueue(entry) {
     queue.push(entry);
@@ -243,7 +254,7 @@
   function erase(count) {
     for (let i = 0; i < count && line.length > 0; i += 1) {
       const { width } = line.pop();
-      term.write(`${'\b'.repeat(width)}\x1b[K`);
+      echo(`${'\b'.repeat(width)}\x1b[K`);
     }
   }
 
@@ -254,9 +265,9 @@
     }
   }
 
-  function add(text, width, echo) {
+  function add(text, width, shown) {
     line.push({ text, width });
-    term.write(echo);
+    echo(shown);
   }
 
   // What was typed or pasted, or a key of the keypad.
@@ -269,7 +280,7 @@
         continue;
       }
       if (segment === '\r' || segment === '\n' || segment === '\r\n') {
-        term.write('\r\n');
+        echo('\r\n');
         endLine(true);
       } else if (segment === '\x7f' || segment === '\b') {
         erase(1);
@@ -293,8 +304,6 @@
     }
   }
 
-  term.onData(typed);
-
   // The keypad's keys type what their keys on a keyboard do.
   const KEYPAD_DATA = { Backspace: '\x7f', Enter: '\r', End: '\x04' };
   keypad.addEventListener('pointerdown', (event) => {
@@ -312,7 +321,7 @@
   // open the phone's keyboard over the page; the keypad serves there, and a tap on the terminal
   // still gives it the keyboard.
   const focusTerminal = () => {
-    if (keypad.hidden) {
+    if (term !== null && keypad.hidden) {
       term.focus();
     }
   };
@@ -370,38 +379,75 @@
       const rows = lines.reduce((sum, entry) => sum + entry.rows, 0);
       const untouched = lines.every((entry) => !entry.taken && !entry.seen);
       const partial = line.length > 0;
-      if (untouched && rows + rowsOf(lineWidth()) < term.rows) {
-        term.write('\r\x1b[2K' + '\x1b[1A\x1b[2K'.repeat(rows + rowsOf(lineWidth()) - 1));
+      if (untouched && rows + rowsOf(lineWidth()) < (term?.rows ?? 0)) {
+        echo('\r\x1b[2K' + '\x1b[1A\x1b[2K'.repeat(rows + rowsOf(lineWidth()) - 1));
       } else if (lines.length > 0 || partial) {
-        term.write(`${partial ? '\r\n' : ''}\x1b[2m(typed before this, not read)\x1b[0m\r\n`);
+        echo(`${partial ? '\r\n' : ''}\x1b[2m(typed before this, not read)\x1b[0m\r\n`);
       }
       queue.length = 0;
       line = [];
     },
   };
 
+  // ------------------------------------------------------------ the terminal
+
+  const loadScript = (src) => new Promise((loaded, failed) => {
+    const script = document.createElement('script');
+    script.src = src;
+    script.onload = loaded;
+    script.onerror = () => failed(new Error(`${src} did not load`));
+    document.body.appendChild(script);
+  });
+
+  // Opens the terminal. NOTE: its script and its first drawing cost more than the game's start:
+  // they wait until the menu has been shown, so that the window comes first.
+  let opening = null;
+  function openTerminal() {
+    opening ??= (async () => {
+      await loadScript('xterm/xterm.js');
+      await loadScript('xterm/addon-fit.js');
+      term = new Terminal({
+        convertEol: true,
+        cursorBlink: !document.hidden,
+        fontFamily: FONT_FAMILY,
+        fontSize: FONT_LARGEST,
+        scrollback: 10000,
+        disableStdin: kestoval.state !== 'running' && kestoval.state !== 'loading',
+      });
+      fit = new FitAddon.FitAddon();
+      term.loadAddon(fit);
+      term.open(document.getElementById('terminal'));
+      // A hidden page blinks no cursor: it would wake the browser for nothing.
+      document.addEventListener('visibilitychange', () => {
+        term.options.cursorBlink = !document.hidden;
+      });
+      term.onData(typed);
+      layout();
+      term.write(pendingOutput.splice(0).join(''));
+      kestoval.terminal = 'ready';
+      if (kestoval.reading) {
+        focusTerminal();
+      }
+    })();
+    return opening;
+  }
+
+  // Runs the callback once the game's first frame is on the screen: two animation frames on.
+  const afterFirstFrame = (callback) => {
+    requestAnimationFrame(() => requestAnimationFrame(() => setTimeout(callback, 0)));
+  };
+
   // ----------------------------------------------------------- start and end
 
-  function hasWebGL() {
-    try {
-      const probe = document.createElement('canvas');
-      const gl = probe.getContext('webgl') || probe.getContext('experimental-webgl');
-      // The probe's context is given back at once: a page may hold only a few.
-      gl?.getExtension('WEBGL_lose_context')?.loseContext();
-      return Boolean(gl);
-    } catch (error) {
-      return false;
-    }
-  }
-
-  if (!hasWebGL()) {
-    kestoval.state = 'no-webgl';
-    term.options.disableStdin = true;
-    show('This browser offers no WebGL, which Combat Kestoval needs to draw its window. ' +
-         'Turn on WebGL (or hardware acceleration) in the browser\'s settings, or play the ' +
-         'desktop game.', false);
-    return;
-  }
+  // A browser without WebGL refuses the game's window, and the game stops: the page then says
+  // why. NOTE: the refusal is heard from the canvas, not asked beforehand: a test context of our
+  // own would cost the start a tenth of a second.
+  const NO_WEBGL = 'This browser offers no WebGL, which Combat Kestoval needs to draw its window. ' +
+    'Turn on WebGL (or hardware acceleration) in the browser\'s settings, or play the desktop game.';
+  let webglRefused = false;
+  canvas.addEventListener('webglcontextcreationerror', () => {
+    webglRefused = true;
+  });
 
   window.Module = {
     canvas,
@@ -410,17 +456,28 @@
     kestovalInput: input,
     onRuntimeInitialized() {
       kestoval.state = 'running';
+      afterFirstFrame(openTerminal);
     },
     onExit(status) {
       kestoval.exitStatus = status;
+      kestoval.reading = false;
+      if (status !== 0 && webglRefused) {
+        kestoval.state = 'no-webgl';
+        show(NO_WEBGL, false);
+        return;
+      }
       kestoval.state = status === 0 ? 'ended' : 'failed';
       kestoval.reading = false;
-      term.options.disableStdin = true;
+      openTerminal().then(() => {
+        term.options.disableStdin = true;
+      });
       show(status === 0 ? 'The game has ended.' : `The game has stopped: ${lastError || `status ${status}`}`, true);
     },
     onAbort(what) {
       kestoval.state = 'failed';
-      term.options.disableStdin = true;
+      openTerminal().then(() => {
+        term.options.disableStdin = true;
+      });
       show(`The game has stopped: ${what}`, true);
     },
   };

@@ -1,18 +1,27 @@
-// The page's load benchmark: what the player downloads, how soon the menu shows, and what the
-// browser spends on an idle page. It prints figures and judges none of them: it fails only when
-// the page does not work (no start, a page error).
+// The page's load benchmark: what the player downloads, how soon the menu shows, how many frames
+// the idle menu draws against the frames the display shows, and what the browser spends on an
+// idle page, in front and hidden. Each figure stands beside the same figure of a reference: the
+// menu drawn straight with raylib, as raylib's web programs are (emscripten_set_main_loop),
+// built here with the same emscripten and raylib (bench/menu_minimal.cpp). It prints figures and
+// says which goals are met, and fails only when a page does not work (no start, a page error).
+//
+//   node web/bench/load.mjs        after scripts/web.sh; on 2 cores: taskset -c 0,1 node ...
 import { execFileSync } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
 import { availableParallelism, cpus } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { PAGE_DIR, click, launch, serve, until } from '../test/browser.mjs';
 
-const LOADS = 10;
-const SIZE_GOAL_KB = 200; // the gzipped .wasm and .js together
-const MENU_GOAL_MS = 1000; // the median load, up to the menu on screen
+const LOADS = 10; // of each page, taken in turns
+const SIZE_GOAL_KB = 200; // the game's gzipped .wasm and .js together
+const MENU_GOAL_RATIO = 1.1; // the median time to the menu, against the reference's
+const DRAWN_GOAL = 1.0; // frames drawn for each frame shown, at the idle menu
 const SETTLE_MS = 2000;
 const SAMPLE_MS = 10000;
+const ROOT = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+const REFERENCE_DIR = join(ROOT, 'build', 'wasm', 'reference');
 const PLAY = [600, 300];
 
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
@@ -47,24 +56,30 @@ console.log(`cores: ${cores} (cpus ${allowed}; the machine has ${cpus().length},
 
 // ------------------------------------------------------------------- sizes
 
-// Every file of the page, in its subfolders too (node 18 has no recursive readdirSync).
+// The reference, built for this run with the page's own build folder.
+execFileSync('cmake', ['--build', '--preset', 'wasm', '--target', 'kestoval_menu_reference'],
+  { cwd: ROOT, stdio: ['ignore', 'ignore', 'inherit'] });
+
+// Every file of a folder, in its subfolders too (node 18 has no recursive readdirSync).
 const filesIn = (dir) => readdirSync(dir, { withFileTypes: true })
   .flatMap((e) => (e.isDirectory() ? filesIn(join(dir, e.name)) : [join(dir, e.name)]));
-const entries = filesIn(PAGE_DIR);
-const page = entries.map((file) => readFileSync(file))
-  .reduce((sum, bytes) => ({ raw: sum.raw + bytes.length, gz: sum.gz + gz(bytes) }), { raw: 0, gz: 0 });
-const [wasm, js] = ['combat-kestoval.wasm', 'combat-kestoval.js'].map((name) => {
-  const bytes = readFileSync(join(PAGE_DIR, name));
-  return { name, raw: bytes.length, gz: gz(bytes) };
-});
-const game = { name: '.wasm + .js', raw: wasm.raw + js.raw, gz: wasm.gz + js.gz };
+const sizeOf = (name, files) => files.map((file) => readFileSync(file))
+  .reduce((sum, bytes) => ({ name, raw: sum.raw + bytes.length, gz: sum.gz + gz(bytes) }),
+    { name, raw: 0, gz: 0 });
+const pageFiles = filesIn(PAGE_DIR);
+const gameSize = sizeOf('the game: .wasm + .js',
+  ['combat-kestoval.wasm', 'combat-kestoval.js'].map((name) => join(PAGE_DIR, name)));
+const terminal = sizeOf('the terminal: xterm.js, its CSS and fit add-on',
+  pageFiles.filter((file) => /xterm\/.*\.(js|css)$/.test(file)));
+const page = sizeOf(`the whole page (${pageFiles.length} files)`, pageFiles);
+const reference = sizeOf('the reference: .wasm + .js',
+  ['menu-minimal.wasm', 'menu-minimal.js'].map((name) => join(REFERENCE_DIR, name)));
 
 console.log('\nsizes (gzip -9, each file by itself; 1 KB = 1000 bytes)\n');
-table(['file', 'bytes', 'KB', 'gzip bytes', 'gzip KB'],
-  [wasm, js, game, { name: `the page's folder (${entries.length} files)`, ...page }]
-    .map((f) => [f.name, f.raw, kb(f.raw), f.gz, kb(f.gz)]));
-console.log(`\n.wasm + .js gzipped: ${kb(game.gz)} KB, goal ${SIZE_GOAL_KB} KB: ` +
-            `${met(game.gz <= SIZE_GOAL_KB * 1000)}`);
+table(['what', 'bytes', 'KB', 'gzip bytes', 'gzip KB'],
+  [gameSize, terminal, page, reference].map((f) => [f.name, f.raw, kb(f.raw), f.gz, kb(f.gz)]));
+console.log(`\nthe game's .wasm + .js gzipped: ${kb(gameSize.gz)} KB, goal ${SIZE_GOAL_KB} KB: ` +
+            `${met(gameSize.gz <= SIZE_GOAL_KB * 1000)}`);
 
 // ------------------------------------------------------------------- loads
 
@@ -93,7 +108,24 @@ function probe() {
       });
     },
   });
+  // Frames drawn (each begins with a clear of the canvas) and frames shown (animation frames).
+  const frames = { drawn: 0, shown: 0 };
+  window.kestovalFrames = frames;
+  const countShown = () => {
+    frames.shown += 1;
+    requestAnimationFrame(countShown);
+  };
+  requestAnimationFrame(countShown);
   const contexts = [window.WebGLRenderingContext, window.WebGL2RenderingContext].filter(Boolean);
+  for (const context of contexts) {
+    const clear = context.prototype.clear;
+    context.prototype.clear = function countedClear(...args) {
+      if (this.canvas?.id === 'canvas') {
+        frames.drawn += 1;
+      }
+      return clear.apply(this, args);
+    };
+  }
   const calls = contexts.flatMap((c) => [[c.prototype, 'drawElements'], [c.prototype, 'drawArrays']]);
   for (const [proto, name] of calls) {
     const original = proto[name];
@@ -123,6 +155,14 @@ async function load(browser, url) {
   }
   await until(tab, () => window.kestovalTimes.menu !== null);
   return { tab, errors, times: await tab.evaluate(() => window.kestovalTimes) };
+}
+
+// Frames drawn and frames shown over SAMPLE_MS, from the probe's counts.
+async function countFrames(tab) {
+  const before = await tab.evaluate(() => ({ ...window.kestovalFrames }));
+  await sleep(SAMPLE_MS);
+  const after = await tab.evaluate(() => ({ ...window.kestovalFrames }));
+  return { drawn: after.drawn - before.drawn, shown: after.shown - before.shown };
 }
 
 // A page error stops the game's loop for good, though its state may still say 'running'.
@@ -181,47 +221,88 @@ async function printCpu(title, root) {
               `(${TICKS} clock ticks a second)\n`);
   table(['process', 'count', 'CPU %'], [...rows, ['total', kinds.get('total')]]
     .map(([kind, k]) => [kind, k.count, ((100 * k.ticks) / TICKS / seconds).toFixed(1)]));
+  return (100 * kinds.get('total').ticks) / TICKS / seconds;
 }
 
 // ------------------------------------------------------------------- the run
 
-const server = await serve();
+const pages = [
+  { name: 'the page', server: await serve(PAGE_DIR) },
+  { name: 'the reference', server: await serve(REFERENCE_DIR) },
+];
 const browser = await launch();
 try {
-  console.log(`\nloads: ${LOADS} fresh tabs, cache off; ms since the navigation's start\n`);
-  const runs = [];
+  console.log(`\nloads: ${LOADS} fresh tabs of each, in turns, cache off; ms since the ` +
+              'navigation\'s start\n');
+  for (const p of pages) {
+    p.runs = [];
+  }
   for (let i = 0; i < LOADS; i += 1) {
-    const { tab, errors, times } = await load(browser, server.url);
-    checkErrors(errors, `in load ${i + 1}`);
-    await tab.close();
-    runs.push(times);
+    for (const p of pages) {
+      const { tab, errors, times } = await load(browser, p.server.url);
+      checkErrors(errors, `in load ${i + 1} of ${p.name}`);
+      await tab.close();
+      p.runs.push(times);
+    }
   }
   const keys = ['ready', 'firstDraw', 'menu'];
   const stats = [['median', median], ['min', (xs) => Math.min(...xs)], ['max', (xs) => Math.max(...xs)]];
-  table(['load', 'runtime ready', 'first draw', 'menu on screen'], [
-    ...runs.map((t, i) => [i + 1, ...keys.map((key) => t[key].toFixed(0))]),
-    ...stats.map(([name, f]) => [name, ...keys.map((key) => f(runs.map((t) => t[key])).toFixed(0))]),
-  ]);
-  const menu = median(runs.map((t) => t.menu));
-  console.log(`\nmenu on screen, median ${menu.toFixed(0)} ms, goal ${MENU_GOAL_MS} ms: ` +
-              `${met(menu <= MENU_GOAL_MS)}`);
+  table(['', 'runtime ready', 'first draw', 'menu on screen'], pages.flatMap((p) =>
+    stats.map(([name, f]) => [`${p.name}, ${name}`, ...keys.map((key) => f(p.runs.map((t) => t[key])).toFixed(0))])));
+  const [game, ref] = pages.map((p) => median(p.runs.map((t) => t.menu)));
+  console.log(`\nthe menu on screen, median: the page ${game.toFixed(0)} ms, the reference ` +
+              `${ref.toFixed(0)} ms, ${(game / ref).toFixed(2)} x; goal ${MENU_GOAL_RATIO} x: ` +
+              `${met(game / ref <= MENU_GOAL_RATIO)}`);
 
-  // The two idle states of the game: the menu, and a fight waiting for the player's number.
+  // Each page idle on its menu: in front, then hidden behind another tab.
   const root = browser.process().pid;
-  const { tab, errors } = await load(browser, server.url);
-  await sleep(SETTLE_MS);
-  await printCpu('the menu, idle', root);
-  checkErrors(errors, 'on the menu');
-  await click(tab, ...PLAY);
-  await until(tab, () => window.kestoval.reading);
-  await sleep(SETTLE_MS);
-  checkErrors(errors, 'when the fight began');
-  await printCpu('a fight, waiting for a typed number', root);
-  checkErrors(errors, 'in the fight');
-  if (!(await tab.evaluate(() => window.kestoval.reading))) {
-    throw new Error('the fight stopped waiting for a number while it was measured');
+  for (const p of pages) {
+    const { tab, errors } = await load(browser, p.server.url);
+    p.tab = tab;
+    await sleep(SETTLE_MS);
+    p.frames = await countFrames(tab);
+    p.visible = await printCpu(`${p.name}: the menu, idle, in front`, root);
+    const other = await browser.newPage();
+    await other.bringToFront();
+    await until(tab, () => document.hidden);
+    await sleep(SETTLE_MS);
+    p.hidden = await printCpu(`${p.name}: the menu, idle, in a hidden tab`, root);
+    await other.close();
+    await tab.bringToFront();
+    await until(tab, () => !document.hidden);
+    checkErrors(errors, `on the menu of ${p.name}`);
+    if (p.name === 'the page') {
+      // A fight waiting for the player's number.
+      await click(tab, ...PLAY);
+      await until(tab, () => window.kestoval.reading);
+      await sleep(SETTLE_MS);
+      p.fight = await printCpu(`${p.name}: a fight, waiting for a typed number`, root);
+      checkErrors(errors, 'in the fight');
+    }
+    await tab.close();
   }
+
+  const [g, r] = pages;
+  const ratio = (f) => (f.shown > 0 ? f.drawn / f.shown : Infinity);
+  console.log(`\nside by side, on ${cores} cores\n`);
+  table(['', g.name, r.name, 'goal'], [
+    ['the menu on screen, median ms', game.toFixed(0), ref.toFixed(0), `<= ${MENU_GOAL_RATIO} x the reference`],
+    ['idle menu: frames drawn / shown', `${g.frames.drawn} / ${g.frames.shown} = ${ratio(g.frames).toFixed(2)}`,
+      `${r.frames.drawn} / ${r.frames.shown} = ${ratio(r.frames).toFixed(2)}`, `<= ${DRAWN_GOAL}`],
+    ['idle menu in front, CPU %', g.visible.toFixed(1), r.visible.toFixed(1), ''],
+    ['idle menu hidden, CPU %', g.hidden.toFixed(1), r.hidden.toFixed(1), '<= the reference'],
+    ['a fight waiting, CPU %', g.fight.toFixed(1), '', ''],
+    ['.wasm + .js, gzip KB', kb(gameSize.gz), kb(reference.gz), `<= ${SIZE_GOAL_KB}`],
+    ['the whole page, gzip KB', kb(page.gz), '', ''],
+  ]);
+  console.log('');
+  console.log(`time to the menu: ${met(game / ref <= MENU_GOAL_RATIO)}`);
+  console.log(`frames drawn / shown: ${met(ratio(g.frames) <= DRAWN_GOAL)}`);
+  console.log(`hidden tab's CPU: ${met(g.hidden <= r.hidden)}`);
+  console.log(`size: ${met(gameSize.gz <= SIZE_GOAL_KB * 1000)}`);
 } finally {
   await browser.close();
-  await server.close();
+  for (const p of pages) {
+    await p.server.close();
+  }
 }

@@ -42,6 +42,7 @@ async function start(t) {
   });
   await until(opened.page, () => window.kestoval.state === 'running');
   await waitForMenu(opened.page);
+  await until(opened.page, () => window.kestoval.terminal === 'ready');
   return opened;
 }
 
@@ -349,8 +350,7 @@ describe('the web page', () => {
     const countClears = () => page.evaluate(() => window.kestovalClears);
     await page.evaluate(() => {
       window.kestovalClears = 0;
-      const gl = document.getElementById('canvas').getContext('webgl2') ??
-        document.getElementById('canvas').getContext('webgl');
+      const gl = document.getElementById('canvas').getContext('webgl');
       const clear = gl.clear;
       gl.clear = function countedClear(...args) {
         window.kestovalClears += 1;
@@ -398,6 +398,7 @@ describe('the web page on every screen', () => {
       await page.goto(server.url, { waitUntil: 'load' });
       await until(page, () => window.kestoval.state === 'running');
       await waitForMenu(page);
+      await until(page, () => window.kestoval.terminal === 'ready');
       const { width, height } = page.viewport();
       if (device) {
         const box = await (await page.$('#canvas')).boundingBox();
@@ -465,6 +466,7 @@ describe('the web page on every screen', () => {
     await page.goto(server.url, { waitUntil: 'load' });
     await until(page, () => window.kestoval.state === 'running');
     await waitForMenu(page);
+    await until(page, () => window.kestoval.terminal === 'ready');
     const box = await (await page.$('#canvas')).boundingBox();
     await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
     await until(page, () => window.kestoval.reading);
@@ -487,14 +489,15 @@ describe('the web page on every screen', () => {
 });
 
 describe('the web page without WebGL', () => {
-  it('says that WebGL is needed, and starts nothing', async (t) => {
+  it('says that WebGL is needed, and shows no menu', async (t) => {
     const plain = await launch({ webgl: false });
     t.after(() => plain.close());
     const { page, errors } = await open(plain, server.url);
+    // The game could not open its window, and ended.
     await until(page, () => window.kestoval.state === 'no-webgl');
+    assert.equal(await page.evaluate(() => window.kestoval.exitStatus), 1);
     assert.match(await page.$eval('#notice-text', (e) => e.textContent), /no WebGL/);
     assert.equal(await page.$eval('#notice', (e) => e.hidden), false);
-    assert.equal(await page.evaluate(() => typeof window.Module), 'undefined');
     await sleep(300);
     assert.deepEqual(errors, []);
   });

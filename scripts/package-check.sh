@@ -25,15 +25,9 @@
 #    page itself in a browser.)
 # It prints the time of the package build, of piuparts and of the fresh-root check. Every wait
 # is bounded.
-set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cd "$root"
+# shellcheck source=scripts/common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-log() { printf 'package-check.sh: %s\n' "$*" >&2; }
-die() {
-    log "error: $*"
-    exit 1
-}
 [ "$(id -u)" -eq 0 ] || die "run it as root: the install is tried in a new Debian root"
 
 # The X server and the tools that drive it.
@@ -141,7 +135,8 @@ log "desktop-file-validate: passed"
 appstreamcli validate --no-net "$metainfo" >&2 || die "appstreamcli fails on the metainfo"
 # The metainfo as made for a web folder that serves the screenshots (a name that is reserved
 # never to exist, since validation does not go on line).
-KESTOVAL_PREFIX=$(scripts/deps.sh) cmake --preset metainfo >/dev/null
+scripts/deps.sh >/dev/null
+cmake --preset metainfo >/dev/null
 shots=build/metainfo/packaging/org.kestoval.CombatKestoval.metainfo.xml
 grep -q '<image>https://screenshots.invalid/docs/fight.png</image>' "$shots" ||
     die "the screenshots are missing from the metainfo"

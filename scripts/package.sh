@@ -18,9 +18,8 @@
 # clone's path, the umask, the time zone or the locale. Every time stamp is SOURCE_DATE_EPOCH,
 # the time of the last commit unless it is set.
 # With KESTOVAL_WERROR=ON in the environment (CI sets it), every warning is an error.
-set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cd "$root"
+# shellcheck source=scripts/common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 case "${1:-}" in
 "") ;;
@@ -30,8 +29,7 @@ case "${1:-}" in
     ;;
 esac
 
-KESTOVAL_PREFIX=$(scripts/deps.sh --package)
-export KESTOVAL_PREFIX
+scripts/deps.sh --package >/dev/null
 build=build/release
 out=build/package
 

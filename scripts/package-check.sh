@@ -72,6 +72,14 @@ needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n
 log "NEEDED: $needed"
 if grep -Eq 'raylib|glfw' <<<"$needed"; then die "the program needs a shared raylib or GLFW"; fi
 hardening-check "$program" >&2 || die "hardening-check fails on the program"
+# The program answers --version without a display, with the package's version; the manual page
+# documents the options its usage names.
+[ "$(env -u DISPLAY "$program" --version)" = "Combat Kestoval $version" ] ||
+    die "the program's --version does not say Combat Kestoval $version"
+for option in $(env -u DISPLAY "$program" --help | grep -E '^ +-' | grep -oE -- '--?[a-z]+'); do
+    zcat "$tree/usr/share/man/man6/combat-kestoval.6.gz" | grep -qF -- "${option//-/\\-}" ||
+        die "the manual page does not document $option"
+done
 
 # The newest version of each library's symbols that the program needs, against the README's
 # claim: glibc 2.35, and GCC 11's libstdc++ (GLIBCXX_3.4.29, CXXABI_1.3.13).

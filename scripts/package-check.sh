@@ -36,11 +36,18 @@ scripts/deps.sh --test --package >/dev/null
 start=$SECONDS
 mapfile -t packages < <(scripts/package.sh)
 build_seconds=$((SECONDS - start))
-deb=${packages[0]}
-tarball=${packages[1]}
-webzip=${packages[2]-}
-[[ $deb == *.deb && $tarball == *.tar.gz && $webzip == *-web.zip ]] ||
-    die "scripts/package.sh did not name a .deb, a .tar.gz and a -web.zip"
+# package_named SUFFIX PATH...: the one path that ends in SUFFIX.
+package_named() {
+    local suffix=$1 found=() p
+    shift
+    for p in "$@"; do if [[ $p == *"$suffix" ]]; then found+=("$p"); fi; done
+    [ "${#found[@]}" -eq 1 ] || die "scripts/package.sh named ${#found[@]} packages ending in $suffix"
+    printf '%s\n' "${found[0]}"
+}
+deb=$(package_named .deb "${packages[@]}")
+tarball=$(package_named .tar.gz "${packages[@]}")
+webzip=$(package_named -web.zip "${packages[@]}")
+[ "${#packages[@]}" -eq 3 ] || die "scripts/package.sh named ${#packages[@]} packages, not 3"
 log "built $deb, $tarball and $webzip in ${build_seconds} s"
 
 work=$(mktemp -d)

@@ -8,11 +8,11 @@
 # The Debian packages of each purpose are listed in scripts/deps/PURPOSE.list, one a line;
 # base.list is always installed, build.list when raylib is built here.
 #   --test      also the test tools (test.list): Xvfb, xdotool, GoogleTest, Google Benchmark...
-#   --lint      also the checkers of the sources (lint.list): clang-format, clang-tidy,
-#               and shellcheck, and the headers clang-tidy reads.
+#   --lint      also the checkers of the sources (lint.list): clang-format, clang-tidy, the
+#               headers clang-tidy reads, and the checker of the scripts.
 #   --fuzz      also clang and the libFuzzer runtime (fuzz.list).
-#   --package   also the packaging tools (package.list), and make the
-#               raylib of the packages: GLFW and raylib always built from Debian's source
+#   --package   also the packaging tools (package.list), and make the raylib of the
+#               packages: GLFW and raylib always built from Debian's source
 #               packages, static, with the flags of package_flags below (Debian's hardening),
 #               into the cache's package/ folder, whatever the release ships. Its prefix is the
 #               one printed.
@@ -42,8 +42,8 @@
 # Built libraries are static; an install is moved into place only once it is complete.
 # With --package, only ways 2 and 5 are taken, in a cache of their own; --web has its own too.
 #
-# Source packages come through a private apt kept in the cache (its own sources, lists and state): the machine's apt
-# configuration is read, never changed. Its sources name the Debian mirror that apt reports for
+# Source packages come through a private apt kept in the cache (its own sources, lists and
+# state): the machine's apt configuration is read, never changed. Its sources name the Debian mirror that apt reports for
 # the machine, and are signed-by Debian's archive keyring: signatures are always checked.
 #
 # Environment:

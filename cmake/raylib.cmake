@@ -67,8 +67,9 @@ macro(_kestoval_no_raylib what)
   unset(KESTOVAL_RAYLIB_LIBRARY CACHE)
   unset(_KESTOVAL_RAYLIB_PREFIX CACHE)
   unset(__pkg_config_checked_RAYLIB CACHE)
-  message(FATAL_ERROR "${what} Run ${_kestoval_deps_command}: it installs what is missing and "
-    "builds raylib into ${_kestoval_cache}, where this build looks for it. Then configure again.")
+  message(FATAL_ERROR "${what} Run ${_kestoval_deps_command}, which installs what is missing and "
+    "provides raylib (built into ${_kestoval_cache}, where this build looks, when the release "
+    "has none to install), then configure again.")
 endmacro()
 
 if(KESTOVAL_RAYLIB STREQUAL "web")

@@ -1,28 +1,97 @@
-# Finds raylib 5.5 or newer through its pkg-config file, and defines the INTERFACE target
-# kestoval_raylib, which carries everything needed to compile against it and link with it.
+# Finds raylib 5.5 or newer and defines the INTERFACE target kestoval_raylib, which carries
+# everything needed to compile against it and link with it.
 #
-# The raylib that scripts/deps.sh builds (static, with a static GLFW beside it) is found through
-# the prefix the script prints, in CMAKE_PREFIX_PATH; an installed raylib (Debian's
-# libraylib-dev, shared) in the standard places is found without it.
+# KESTOVAL_RAYLIB says which raylib a build wants (the presets set it):
+#   desktop   an installed raylib found by pkg-config (Debian's libraylib-dev, shared), else the
+#             one scripts/deps.sh built into its cache (static, with a static GLFW beside it)
+#   package   the packages' raylib, always the cache's (scripts/deps.sh --package)
+#   web       the web page's, built by emscripten into the cache (scripts/deps.sh --web)
+# The cache is ${XDG_CACHE_HOME:-~/.cache}/kestoval/deps, with package/ and web/ inside it.
+# A raylib named in CMAKE_PREFIX_PATH comes before all of these.
 include_guard(GLOBAL)
 
 set(KESTOVAL_RAYLIB_MIN_VERSION 5.5)
-
+set(KESTOVAL_RAYLIB desktop CACHE STRING "Which raylib: desktop, package or web")
 if(EMSCRIPTEN)
-  # The web's raylib, built by scripts/deps.sh --web: a static library for emscripten, whose
-  # prefix lies outside emscripten's own root, where the toolchain would look first.
-  if(NOT "${CMAKE_PREFIX_PATH}" STREQUAL "${_KESTOVAL_RAYLIB_PREFIX}")
+  set(KESTOVAL_RAYLIB web CACHE STRING "Which raylib: desktop, package or web" FORCE)
+endif()
+
+# The command that makes each kind, for the messages.
+set(_kestoval_deps_desktop "scripts/deps.sh")
+set(_kestoval_deps_package "scripts/deps.sh --package")
+set(_kestoval_deps_web "scripts/deps.sh --web")
+if(NOT DEFINED _kestoval_deps_${KESTOVAL_RAYLIB})
+  message(FATAL_ERROR "KESTOVAL_RAYLIB is \"${KESTOVAL_RAYLIB}\": it is desktop, package or web.")
+endif()
+set(_kestoval_deps_command ${_kestoval_deps_${KESTOVAL_RAYLIB}})
+
+if(NOT "$ENV{XDG_CACHE_HOME}" STREQUAL "")
+  set(_kestoval_cache "$ENV{XDG_CACHE_HOME}/kestoval/deps")
+else()
+  set(_kestoval_cache "$ENV{HOME}/.cache/kestoval/deps")
+endif()
+if(NOT KESTOVAL_RAYLIB STREQUAL "desktop")
+  string(APPEND _kestoval_cache "/${KESTOVAL_RAYLIB}")
+endif()
+
+# The newest finished raylib of the cache, or nothing: a prefix that deps.sh finished holds its
+# note (.kestoval-deps) beside the library and the header. The web's must have been built with
+# the stand-ins that the sources hold now.
+function(_kestoval_cached_raylib out)
+  set(${out} "" PARENT_SCOPE)
+  file(GLOB prefixes LIST_DIRECTORIES true "${_kestoval_cache}/raylib-*")
+  list(SORT prefixes COMPARE NATURAL ORDER DESCENDING)
+  if(KESTOVAL_RAYLIB STREQUAL "web")
+    file(SHA256 ${PROJECT_SOURCE_DIR}/web/glfw_stand_ins.h stand_ins)
+  endif()
+  foreach(prefix IN LISTS prefixes)
+    if(NOT EXISTS ${prefix}/.kestoval-deps OR NOT EXISTS ${prefix}/lib/libraylib.a
+       OR NOT EXISTS ${prefix}/include/raylib.h)
+      continue()
+    endif()
+    if(stand_ins)
+      file(STRINGS ${prefix}/.kestoval-deps built_with REGEX "^stand-ins=")
+      if(NOT built_with STREQUAL "stand-ins=${stand_ins}")
+        continue()
+      endif()
+    endif()
+    set(${out} ${prefix} PARENT_SCOPE)
+    return()
+  endforeach()
+endfunction()
+
+# Nothing about raylib is kept in the cache of a configure that failed, so the next one, after
+# deps.sh has run, looks again from the start.
+macro(_kestoval_no_raylib what)
+  unset(KESTOVAL_RAYLIB_INCLUDE_DIR CACHE)
+  unset(KESTOVAL_RAYLIB_LIBRARY CACHE)
+  unset(_KESTOVAL_RAYLIB_PREFIX CACHE)
+  unset(__pkg_config_checked_RAYLIB CACHE)
+  message(FATAL_ERROR "${what} Run ${_kestoval_deps_command}, which installs what is missing and "
+    "provides raylib (built into ${_kestoval_cache}, where this build looks, when the release "
+    "has none to install), then configure again.")
+endmacro()
+
+if(KESTOVAL_RAYLIB STREQUAL "web")
+  # A static library for emscripten, outside emscripten's own root, where the toolchain would
+  # look first.
+  set(_kestoval_prefix "${CMAKE_PREFIX_PATH}")
+  if(NOT _kestoval_prefix)
+    _kestoval_cached_raylib(_kestoval_prefix)
+  endif()
+  if(NOT "${_kestoval_prefix}" STREQUAL "${_KESTOVAL_RAYLIB_PREFIX}")
     unset(KESTOVAL_RAYLIB_INCLUDE_DIR CACHE)
     unset(KESTOVAL_RAYLIB_LIBRARY CACHE)
-    set(_KESTOVAL_RAYLIB_PREFIX "${CMAKE_PREFIX_PATH}" CACHE INTERNAL "The prefix raylib was found with")
+    set(_KESTOVAL_RAYLIB_PREFIX "${_kestoval_prefix}" CACHE INTERNAL "The prefix raylib was found in")
   endif()
-  find_path(KESTOVAL_RAYLIB_INCLUDE_DIR raylib.h PATHS ${CMAKE_PREFIX_PATH} PATH_SUFFIXES include
-    NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-  find_library(KESTOVAL_RAYLIB_LIBRARY NAMES libraylib.a PATHS ${CMAKE_PREFIX_PATH}
-    PATH_SUFFIXES lib NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  if(_kestoval_prefix)
+    find_path(KESTOVAL_RAYLIB_INCLUDE_DIR raylib.h PATHS ${_kestoval_prefix} PATH_SUFFIXES include
+      NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+    find_library(KESTOVAL_RAYLIB_LIBRARY NAMES libraylib.a PATHS ${_kestoval_prefix}
+      PATH_SUFFIXES lib NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  endif()
   if(NOT KESTOVAL_RAYLIB_INCLUDE_DIR OR NOT KESTOVAL_RAYLIB_LIBRARY)
-    message(FATAL_ERROR "No raylib for the web under \"${CMAKE_PREFIX_PATH}\": build with "
-      "scripts/web.sh, which makes it (scripts/deps.sh --web).")
+    _kestoval_no_raylib("No raylib for the web was found.")
   endif()
   add_library(kestoval_raylib INTERFACE)
   target_include_directories(kestoval_raylib SYSTEM INTERFACE ${KESTOVAL_RAYLIB_INCLUDE_DIR})
@@ -32,21 +101,37 @@ if(EMSCRIPTEN)
   return()
 endif()
 
-# A build folder remembers what pkg-config found; when the prefix changes (another raylib from
-# scripts/deps.sh, or none), raylib is looked for anew.
-if(NOT "${CMAKE_PREFIX_PATH}" STREQUAL "${_KESTOVAL_RAYLIB_PREFIX}")
-  unset(__pkg_config_checked_RAYLIB CACHE)
-  set(_KESTOVAL_RAYLIB_PREFIX "${CMAKE_PREFIX_PATH}" CACHE INTERNAL "The prefix raylib was found with")
+find_package(PkgConfig QUIET)
+if(NOT PKG_CONFIG_FOUND)
+  _kestoval_no_raylib("pkg-config, which finds raylib, is not installed.")
 endif()
 
-find_package(PkgConfig REQUIRED)
-pkg_check_modules(RAYLIB IMPORTED_TARGET raylib>=${KESTOVAL_RAYLIB_MIN_VERSION})
+# Where pkg-config looks: CMAKE_PREFIX_PATH first (which pkg_check_modules reads), then the
+# system for the desktop's raylib, then the cache. A build folder remembers what pkg-config
+# found; when the place changes (another raylib in the cache, or none), it looks anew.
+set(_kestoval_prefix "")
+if(NOT CMAKE_PREFIX_PATH AND KESTOVAL_RAYLIB STREQUAL "desktop")
+  execute_process(COMMAND ${PKG_CONFIG_EXECUTABLE} --atleast-version=${KESTOVAL_RAYLIB_MIN_VERSION}
+    raylib RESULT_VARIABLE _kestoval_system_raylib OUTPUT_QUIET ERROR_QUIET)
+  if(NOT _kestoval_system_raylib EQUAL 0)
+    _kestoval_cached_raylib(_kestoval_prefix)
+  endif()
+elseif(NOT CMAKE_PREFIX_PATH)
+  _kestoval_cached_raylib(_kestoval_prefix)
+  if(NOT _kestoval_prefix)
+    _kestoval_no_raylib("The packages' raylib was not found.")
+  endif()
+endif()
+if(NOT "${CMAKE_PREFIX_PATH};${_kestoval_prefix}" STREQUAL "${_KESTOVAL_RAYLIB_PREFIX}")
+  unset(__pkg_config_checked_RAYLIB CACHE)
+  set(_KESTOVAL_RAYLIB_PREFIX "${CMAKE_PREFIX_PATH};${_kestoval_prefix}" CACHE INTERNAL
+    "The places raylib was looked for in")
+endif()
+list(APPEND CMAKE_PREFIX_PATH ${_kestoval_prefix})
+
+pkg_check_modules(RAYLIB QUIET IMPORTED_TARGET raylib>=${KESTOVAL_RAYLIB_MIN_VERSION})
 if(NOT RAYLIB_FOUND)
-  message(FATAL_ERROR
-    "raylib ${KESTOVAL_RAYLIB_MIN_VERSION} or newer was not found through pkg-config (raylib.pc). "
-    "Run scripts/deps.sh (it installs what is missing and prints a prefix), and configure with "
-    "that prefix in KESTOVAL_PREFIX (the presets read it) or CMAKE_PREFIX_PATH; or install "
-    "raylib ${KESTOVAL_RAYLIB_MIN_VERSION} or newer with its development files.")
+  _kestoval_no_raylib("raylib ${KESTOVAL_RAYLIB_MIN_VERSION} or newer was not found.")
 endif()
 
 add_library(kestoval_raylib INTERFACE)

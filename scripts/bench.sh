@@ -12,9 +12,8 @@
 #   KESTOVAL_MENU_ROUNDS   measured rounds (default 5)
 # The first run installs what the build needs; later runs reuse it. Without a display, the
 # benchmarks run under Xvfb.
-set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cd "$root"
+# shellcheck source=scripts/common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 case "${1:-}" in
 "") ;;
@@ -25,8 +24,7 @@ case "${1:-}" in
 esac
 
 build=build/bench
-KESTOVAL_PREFIX=$(scripts/deps.sh --test)
-export KESTOVAL_PREFIX
+scripts/deps.sh --test >/dev/null
 cmake --preset bench
 cmake --build --preset bench
 

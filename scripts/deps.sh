@@ -2,33 +2,38 @@
 # Installs what building Combat Kestoval needs, and makes sure a raylib >= 5.5 is there for CMake.
 #
 # Usage:
-#   KESTOVAL_PREFIX=$(scripts/deps.sh [--test] [--lint] [--fuzz] [--package] [--web] [--browser])
-#   export KESTOVAL_PREFIX; cmake --preset test     (the presets read the prefix from there)
+#   scripts/deps.sh [--test] [--lint] [--fuzz] [--package] [--web] [--browser]
+#   cmake --preset test        (the presets find the raylib this script provides)
 #
-#   --test      also install the test tools: Xvfb, xauth, xdotool, x11-utils, Xlib, GoogleTest,
-#               Google Benchmark and ImageMagick.
-#   --lint      also install the checkers of the sources: clang-format, clang-tidy, shellcheck,
-#               and GoogleTest and Google Benchmark, whose headers clang-tidy reads.
-#   --fuzz      also install clang and the libFuzzer runtime.
-#   --package   also install the packaging tools (lintian, desktop-file-utils, appstream,
-#               librsvg2-bin, dpkg-dev, file, fakeroot, devscripts, piuparts), and make the
-#               raylib of the packages: GLFW and raylib always built from Debian's source
+# The Debian packages of each purpose are listed in scripts/deps/PURPOSE.list, one a line;
+# base.list is always installed, build.list when raylib is built here.
+#   --test      also the test tools (test.list): Xvfb, xdotool, GoogleTest, Google Benchmark...
+#   --lint      also the checkers of the sources (lint.list): clang-format, clang-tidy, the
+#               headers clang-tidy reads, and the checker of the scripts.
+#   --fuzz      also clang and the libFuzzer runtime (fuzz.list).
+#   --package   also the packaging tools (package.list), and make the raylib of the
+#               packages: GLFW and raylib always built from Debian's source
 #               packages, static, with the flags of package_flags below (Debian's hardening),
 #               into the cache's package/ folder, whatever the release ships. Its prefix is the
 #               one printed.
-#   --web       also install emscripten, Node.js and npm, and make the raylib of the web page:
+#   --web       also emscripten, Node.js and npm (web.list), and make the raylib of the web page:
 #               raylib built for emscripten (PLATFORM_WEB) from the same Debian source package,
 #               into the cache's web/ folder. Its prefix is the one printed.
-#   --browser   also install Debian's chromium, which the page's tests drive.
+#   --browser   also Debian's chromium, which the page's tests drive (browser.list).
 #   -h, --help  print this header.
 #
 # stdout gets at most one line: the prefix of a raylib built into the cache, for CMake's
-# CMAKE_PREFIX_PATH. Nothing is printed there when the machine's own raylib is used (CMake finds
-# it by itself). One line on stderr says which way was taken; progress goes to stderr too.
+# CMAKE_PREFIX_PATH (the presets look there by themselves). Nothing is printed there when the
+# machine's own raylib is used. A line "deps.sh: raylib: ..." on stderr says which way was
+# taken; progress goes to stderr too.
+#
+# Root only when something is missing: what is installed is looked at first (dpkg's own
+# database), and when nothing is missing no sudo and no apt-get runs. Missing packages are
+# installed with apt-get, as root, or through sudo when it needs no password or can ask for one
+# at a terminal; otherwise the script stops and prints the apt-get line to run as root.
 #
 # The ways, tried in this order, so that every run makes the same choice as the first:
-#   1. a raylib >= 5.5 already installed (its CMake package or pkg-config file in the standard
-#      folders, looked up without any tool that may still be missing): it is used;
+#   1. a raylib >= 5.5 already installed, as pkg-config sees it: it is used;
 #   2. a raylib built by an earlier run, in ${XDG_CACHE_HOME:-~/.cache}/kestoval/deps: reused;
 #   3. the release packages raylib >= 5.5 (Debian unstable): libraylib-dev is installed;
 #   4. the release packages GLFW >= 3.4 (Debian 13): libglfw3-dev is installed, and raylib is
@@ -37,9 +42,8 @@
 # Built libraries are static; an install is moved into place only once it is complete.
 # With --package, only ways 2 and 5 are taken, in a cache of their own; --web has its own too.
 #
-# Packages are installed with apt-get (sudo when not root). Source packages come through a
-# private apt kept in the cache (its own sources, lists and state): the machine's apt
-# configuration is read, never changed. Its sources name the Debian mirror that apt reports for
+# Source packages come through a private apt kept in the cache (its own sources, lists and
+# state): the machine's apt configuration is read, never changed. Its sources name the Debian mirror that apt reports for
 # the machine, and are signed-by Debian's archive keyring: signatures are always checked.
 #
 # Environment:
@@ -52,18 +56,8 @@ readonly GLFW_PIN=3.4-3 GLFW_SUITE=trixie GLFW_MIN=3.4
 readonly RAYLIB_PIN=6.0+ds-2 RAYLIB_SUITE=sid RAYLIB_MIN=5.5
 readonly KEYRING=/usr/share/keyrings/debian-archive-keyring.gpg
 
-readonly BASE_PKGS=(cmake ninja-build pkg-config g++ make librsvg2-bin libgl1 libglx-mesa0 libgl1-mesa-dri)
-readonly BUILD_PKGS=(libgl-dev libx11-dev libxcursor-dev libxi-dev libxinerama-dev
-  libxrandr-dev libxext-dev dpkg-dev xz-utils)
-readonly TEST_PKGS=(xvfb xauth xdotool x11-utils libx11-dev libgtest-dev libbenchmark-dev imagemagick)
-readonly LINT_PKGS=(clang-format clang-tidy shellcheck libx11-dev libgtest-dev libbenchmark-dev)
-# libclang-rt-dev follows the release's default clang (14 on Debian 12, 19 on 13, 21 on sid).
-readonly FUZZ_PKGS=(clang libclang-rt-dev)
-readonly PACKAGE_PKGS=(lintian desktop-file-utils appstream librsvg2-bin dpkg-dev file fakeroot
-  devscripts piuparts zip unzip)
-# emscripten brings python3 and node-acorn, which its optimizer needs.
-readonly WEB_PKGS=(emscripten python3 node-acorn)
-readonly BROWSER_PKGS=(chromium fonts-dejavu-core)
+LISTS=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/deps
+readonly LISTS
 
 log() { printf 'deps.sh: %s\n' "$*" >&2; }
 die() {
@@ -79,26 +73,46 @@ upstream_version() { # 1:6.0+ds-2 -> 6.0
   printf '%s\n' "${v%%[+~]*}"
 }
 
-as_root() {
-  if [ "$(id -u)" -eq 0 ]; then
-    "$@"
-  elif command -v sudo >/dev/null 2>&1; then
-    sudo "$@"
-  else
-    die "installing packages needs root, and there is no sudo: run this script as root"
-  fi
-}
-
 # --------------------------------------------------------------------- the machine's apt
 
+list_debs() { # the packages of the lists NAME...
+  local name
+  for name in "$@"; do
+    [ -r "$LISTS/$name.list" ] || die "no package list $LISTS/$name.list"
+    sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$LISTS/$name.list"
+  done
+}
+
+# The apt-get line that installs the packages, as printed for whoever can be root.
+install_line() { printf 'apt-get install --no-install-recommends %s' "$*"; }
+
+cannot_install() { # cannot_install WHY PACKAGE...
+  local why=$1
+  shift
+  die "$why. These packages are missing; as root, run:
+    $(install_line "$@")
+then run this script again"
+}
+
 APT_UPDATED=0
-apt_update_once() {
-  [ "$APT_UPDATED" -eq 1 ] && return 0
-  # apt-get update does not wait for another apt holding the lists: a second try after a pause.
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q >&2 || {
-    sleep 20
-    as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q >&2
-  } || die "apt-get update failed"
+install_debs() { # install_debs PACKAGE...: installs them, as root; one password at most
+  local -a as_root=()
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null 2>&1 ||
+      cannot_install "installing packages needs root, and there is no sudo" "$@"
+    # sudo asks for a password only where someone can type it.
+    sudo -n true 2>/dev/null || { [ -t 0 ] && [ -t 2 ]; } ||
+      cannot_install "installing packages needs root, and sudo wants a password" "$@"
+    as_root=(sudo)
+  fi
+  log "installing Debian packages: $*"
+  # The lists are read anew once a run. apt-get update does not wait for another apt holding
+  # them: a second try after a pause.
+  local update="apt-get update -q || { sleep 20; apt-get update -q; }"
+  [ "$APT_UPDATED" -eq 0 ] || update=:
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive sh -c "{ $update; } &&
+    apt-get install -y -q --no-install-recommends -o DPkg::Lock::Timeout=600 \"\$@\"" \
+    sh "$@" >&2 || cannot_install "apt-get failed (see above)" "$@"
   APT_UPDATED=1
 }
 
@@ -109,14 +123,13 @@ ensure_debs() { # installs those of the packages that are not installed yet
     [[ " ${missing[*]-} " == *" $p "* ]] && continue
     [ "$(dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null)" = "ii " ] || missing+=("$p")
   done
-  [ "${#missing[@]}" -eq 0 ] && return 0
-  log "installing Debian packages: ${missing[*]}"
-  apt_update_once
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
-    -o DPkg::Lock::Timeout=600 "${missing[@]}" >&2 || die "apt-get install failed for: ${missing[*]}"
+  [ "${#missing[@]}" -eq 0 ] || install_debs "${missing[@]}"
 }
 
-candidate() { # the version apt would install of a package, or nothing
+# The version apt would install of a package, or nothing: from the lists as they are, which
+# the first install of a run has just read anew (on a machine whose lists were never read,
+# nothing, and raylib is built with GLFW).
+candidate() {
   apt-cache policy "$1" 2>/dev/null | sed -n 's/^ *Candidate: *//p' | grep -v '^(none)$' || true
 }
 
@@ -132,47 +145,12 @@ debian_mirror() {
 
 # ------------------------------------------------------------ raylib already installed?
 
-# Prints "VERSION FILE" of an installed raylib >= 5.5. Plain files only: on a bare machine
-# neither pkg-config nor a compiler is there yet, and the answer must not change once they are.
-installed_raylib() {
-  local f v
-  for f in /usr/local/lib/cmake /usr/local/lib/*-linux-gnu*/cmake /usr/local/lib64/cmake \
-    /usr/local/share/cmake /usr/lib/*-linux-gnu*/cmake /usr/lib/cmake /usr/lib64/cmake \
-    /usr/share/cmake; do
-    f=$f/raylib/raylib-config-version.cmake
-    [ -r "$f" ] || continue
-    v=$(sed -n 's/^ *set *( *PACKAGE_VERSION *"\([^"]*\)".*/\1/p' "$f" | head -n1)
-    if [ -n "$v" ] && version_ge "$v" "$RAYLIB_MIN"; then
-      printf '%s %s\n' "$v" "$f"
-      return 0
-    fi
-  done
-  for f in /usr/local/lib/pkgconfig /usr/local/lib/*-linux-gnu*/pkgconfig \
-    /usr/local/share/pkgconfig /usr/lib/*-linux-gnu*/pkgconfig /usr/lib/pkgconfig \
-    /usr/share/pkgconfig; do
-    f=$f/raylib.pc
-    [ -r "$f" ] || continue
-    v=$(sed -n 's/^Version: *\([^ ]*\).*/\1/p' "$f" | head -n1)
-    if [ -n "$v" ] && version_ge "$v" "$RAYLIB_MIN"; then
-      printf '%s %s\n' "$v" "$f"
-      return 0
-    fi
-  done
-  return 1
-}
-
 # CMake finds raylib through its pkg-config file, and pkg-config wants the files of a private
 # requirement even for a shared library. Debian's libraylib-dev names glfw3 so but does not bring
-# glfw3.pc: prints libglfw3-dev when an installed raylib.pc needs a glfw3.pc that is missing.
+# glfw3.pc: prints libglfw3-dev when the installed raylib needs a glfw3.pc that is missing.
 raylib_glfw_debs() {
-  local d pc=""
-  for d in /usr/local/lib/pkgconfig /usr/local/lib/*-linux-gnu*/pkgconfig \
-    /usr/local/share/pkgconfig /usr/lib/*-linux-gnu*/pkgconfig /usr/lib/pkgconfig \
-    /usr/share/pkgconfig; do
-    [ -r "$d/glfw3.pc" ] && return 0
-    if [ -z "$pc" ] && [ -r "$d/raylib.pc" ]; then pc=$d/raylib.pc; fi
-  done
-  if [ -n "$pc" ] && grep -q '^Requires\.private:.*glfw3' "$pc"; then
+  if pkg-config --print-requires-private raylib 2>/dev/null | grep -q '^glfw3' &&
+    ! pkg-config --exists glfw3; then
     printf 'libglfw3-dev\n'
   fi
 }
@@ -390,24 +368,19 @@ WORK_DIR=""
 cleanup() { if [ -n "$WORK_DIR" ]; then rm -rf "$WORK_DIR"; fi; }
 
 main() {
-  local -a want=("${BASE_PKGS[@]}")
+  local -a lists=(base)
   local a package=0 web=0
   for a in "$@"; do
     case $a in
-      --test) want+=("${TEST_PKGS[@]}") ;;
-      --lint) want+=("${LINT_PKGS[@]}") ;;
-      --fuzz) want+=("${FUZZ_PKGS[@]}") ;;
+      --test | --lint | --fuzz | --browser) lists+=("${a#--}") ;;
       --package)
-        want+=("${PACKAGE_PKGS[@]}")
+        lists+=(package)
         package=1
         ;;
       --web)
-        want+=("${WEB_PKGS[@]}")
-        # npm brings Node.js; a Node.js that brings its own npm (NodeSource's) is kept.
-        command -v npm >/dev/null 2>&1 || want+=(npm)
+        lists+=(web)
         web=1
         ;;
-      --browser) want+=("${BROWSER_PKGS[@]}") ;;
       -h | --help)
         sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0" >&2
         exit 0
@@ -416,19 +389,27 @@ main() {
     esac
   done
   { command -v apt-get && command -v dpkg-query; } >/dev/null 2>&1 ||
-    die "this is not Debian: install raylib $RAYLIB_MIN or newer with its development files, cmake, g++ and pkg-config (and the test tools named in this script's header), then build with CMake"
+    die "this is not Debian: install raylib $RAYLIB_MIN or newer with its development files, cmake, g++ and pkg-config (and the test tools of scripts/deps/test.list), then build with CMake"
 
   [ $((web + package)) -le 1 ] || die "--web and --package each make a raylib of their own: ask for one"
 
+  local -a want build
+  mapfile -t want < <(list_debs "${lists[@]}")
+  mapfile -t build < <(list_debs build)
+  # npm brings Node.js; a Node.js that brings its own npm (NodeSource's) is kept.
+  if [ "$web" -eq 1 ] && ! command -v npm >/dev/null 2>&1; then want+=(npm); fi
+
   # 1. The machine's own raylib (never for the packages, which link their own in, nor for the
-  # web, which needs one built by emscripten).
-  local found
-  if [ "$package" -eq 0 ] && [ "$web" -eq 0 ] && found=$(installed_raylib); then
-    log "raylib: the installed raylib ${found% *} (${found#* })"
-    local glfw
-    glfw=$(raylib_glfw_debs)
-    ensure_debs "${want[@]}" ${glfw:+"$glfw"}
-    return 0
+  # web, which needs one built by emscripten), as pkg-config sees it once it is installed.
+  if [ "$package" -eq 0 ] && [ "$web" -eq 0 ]; then
+    ensure_debs "${want[@]}"
+    if pkg-config --atleast-version="$RAYLIB_MIN" raylib; then
+      log "raylib: the installed raylib $(pkg-config --modversion raylib) ($(pkg-config --variable=pcfiledir raylib)/raylib.pc)"
+      local glfw
+      glfw=$(raylib_glfw_debs)
+      if [ -n "$glfw" ]; then ensure_debs "$glfw"; fi
+      return 0
+    fi
   fi
 
   local deps=${XDG_CACHE_HOME:-${HOME:?HOME is not set}/.cache}/kestoval/deps
@@ -461,14 +442,13 @@ main() {
   if [ "$package" -eq 1 ]; then
     # The packages' raylib and GLFW: static and hardened on every release, so that the program
     # needs neither of them installed.
+    ensure_debs "${want[@]}" "${build[@]}"
     if prefix=$(finished_prefix "$deps/package"); then
       log "raylib for the packages: reusing $(tr '\n' ' ' <"$prefix/.kestoval-deps")built earlier in $prefix"
-      ensure_debs "${want[@]}" "${BUILD_PKGS[@]}"
       printf '%s\n' "$prefix"
       return 0
     fi
     log "raylib for the packages: GLFW and raylib built from Debian's source packages, hardened"
-    ensure_debs "${want[@]}" "${BUILD_PKGS[@]}"
     mkdir -p "$deps/package"
     build_raylib "$deps/package" "$(debian_mirror)" 1 1
     return 0
@@ -477,37 +457,35 @@ main() {
   # 2. A raylib built by an earlier run.
   if prefix=$(finished_prefix "$deps"); then
     log "raylib: reusing $(tr '\n' ' ' <"$prefix/.kestoval-deps")built earlier in $prefix"
-    grep -qx 'glfw3=system' "$prefix/.kestoval-deps" && want+=(libglfw3-dev)
-    ensure_debs "${want[@]}" "${BUILD_PKGS[@]}"
+    grep -qx 'glfw3=system' "$prefix/.kestoval-deps" && build+=(libglfw3-dev)
+    ensure_debs "${build[@]}"
     printf '%s\n' "$prefix"
     return 0
   fi
 
-  apt_update_once
   local v
   # 3. The release's raylib.
   v=$(candidate libraylib-dev)
   if [ -n "$v" ] && version_ge "$(upstream_version "$v")" "$RAYLIB_MIN"; then
     log "raylib: the release's libraylib-dev $v"
-    ensure_debs "${want[@]}" libraylib-dev
+    ensure_debs libraylib-dev
     local glfw
     glfw=$(raylib_glfw_debs)
     if [ -n "$glfw" ]; then ensure_debs "$glfw"; fi
     return 0
   fi
   # 4. The release's GLFW, raylib built against it; 5. both built.
-  local mirror own_glfw=1
-  mirror=$(debian_mirror)
+  local own_glfw=1
   v=$(candidate libglfw3-dev)
   if [ -n "$v" ] && version_ge "$(upstream_version "$v")" "$GLFW_MIN"; then
     log "raylib: built from Debian's source package, against the release's libglfw3-dev $v"
     own_glfw=0
-    want+=(libglfw3-dev)
+    build+=(libglfw3-dev)
   else
     log "raylib: built with GLFW from Debian's source packages (the release's GLFW is older than $GLFW_MIN)"
   fi
-  ensure_debs "${want[@]}" "${BUILD_PKGS[@]}"
-  build_raylib "$deps" "$mirror" "$own_glfw"
+  ensure_debs "${build[@]}"
+  build_raylib "$deps" "$(debian_mirror)" "$own_glfw"
 }
 
 main "$@"

@@ -15,8 +15,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 (
     cd "$root"
-    KESTOVAL_PREFIX=$(scripts/deps.sh --test)
-    export KESTOVAL_PREFIX
+    scripts/deps.sh --test >/dev/null
     cmake --preset test >/dev/null
     cmake --build --preset test --target kestoval_display >/dev/null
 ) >&2 || {

@@ -3,7 +3,10 @@
 # suite, a new minimal root (scripts/fresh-root.sh) gets a clean clone of this repository, runs
 # the README's test command there as on a machine without a display (its windows open on an
 # Xvfb of the root's own), then the README's play command, whose menu must show and whose
-# "Quit" must end it with status 0 (the X harness's check, scripts/display.sh).
+# "Quit" must end it with status 0 (the X harness's check, scripts/display.sh). Before the test
+# command, scripts/deps.sh run by a user who cannot become root must stop with the apt-get line
+# to run as root; after it, a second scripts/deps.sh, with nothing missing, must run no sudo and
+# no apt-get.
 #
 # Usage (as root):
 #   scripts/fresh-check.sh [SUITE...]      default: bookworm trixie sid
@@ -78,6 +81,18 @@ run_suite() { # run_suite SUITE ROOT LOGDIR
   fi
   ROOT=$(seconds "$t_root" "$(now)")
 
+  # A user who cannot become root (there is no sudo on a new machine) is stopped before
+  # anything is installed, and given the apt-get line to have run as root.
+  mkdir -p "$root/tmp/user/scripts"
+  cp -R "$repo/scripts/deps.sh" "$repo/scripts/deps" "$root/tmp/user/scripts/"
+  chown -R 65534:65534 "$root/tmp/user"
+  if "$here/fresh-root.sh" run "$root" setpriv --reuid=65534 --regid=65534 --clear-groups \
+    env HOME=/tmp/user /tmp/user/scripts/deps.sh --test </dev/null >"$logs/user.log" 2>&1 ||
+    ! grep -q '^    apt-get install --no-install-recommends .*xvfb' "$logs/user.log"; then
+    WHY="a user who cannot become root was not given the apt-get line"
+    return 1
+  fi
+
   # The README's test command, each line timestamped: the set-up ends where the configuration
   # of the build begins (cmake's first "-- " line). No DISPLAY goes in: the root's own Xvfb
   # serves the window tests, and every X server that the suite starts is then one of the
@@ -101,13 +116,24 @@ run_suite() { # run_suite SUITE ROOT LOGDIR
     return 1
   }
 
+  # The second set-up finds nothing missing: it runs no sudo and no apt-get, which stand-ins
+  # ahead on its PATH would tell.
+  mkdir -p "$root/tmp/no-root"
+  for tool in sudo apt-get; do
+    printf '#!/bin/sh\necho "%s $*" >>/tmp/no-root/called\nexit 1\n' "$tool" >"$root/tmp/no-root/$tool"
+    chmod +x "$root/tmp/no-root/$tool"
+  done
   t0=$(now)
-  "$here/fresh-root.sh" run "$root" sh -c "cd $CLONE && scripts/deps.sh --test" \
+  "$here/fresh-root.sh" run "$root" sh -c "PATH=/tmp/no-root:\$PATH; cd $CLONE && scripts/deps.sh --test" \
     </dev/null >"$logs/deps-second.log" 2>&1 || {
     WHY="the second set-up failed"
     return 1
   }
   SECOND=$(seconds "$t0" "$(now)")
+  if [ -e "$root/tmp/no-root/called" ]; then
+    WHY="the second set-up ran $(head -n1 "$root/tmp/no-root/called")"
+    return 1
+  fi
 
   if [ "$suite" = sid ] && { compgen -G "$root/root/.cache/kestoval/deps/raylib-*" >/dev/null ||
     ! grep -q 'raylib: the installed raylib' "$logs/test.log"; }; then

@@ -5,9 +5,8 @@
 # It starts from the corpus in fuzz/corpus, which it only reads; the inputs it finds go to
 # build/fuzz/corpus and an input that fails to build/fuzz/artifacts. Exits non-zero on a failure.
 # With KESTOVAL_WERROR=ON in the environment (CI sets it), every warning is an error.
-set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cd "$root"
+# shellcheck source=scripts/common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 seconds=${1:-30}
 if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ] || [ $# -gt 1 ]; then
@@ -15,8 +14,7 @@ if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ] || [ $# -gt 1 ]; then
     exit 2
 fi
 
-KESTOVAL_PREFIX=$(scripts/deps.sh --fuzz)
-export KESTOVAL_PREFIX
+scripts/deps.sh --fuzz >/dev/null
 runtime=""
 if command -v clang++ >/dev/null 2>&1; then
     runtime=$(clang++ -print-runtime-dir)/libclang_rt.fuzzer-$(uname -m).a

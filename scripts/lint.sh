@@ -9,9 +9,8 @@
 #               second run checks only the files that changed, or that include one that did
 # The first run installs what it needs (scripts/deps.sh --lint); later runs reuse it.
 # `clang-format -i FILE` formats a file.
-set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cd "$root"
+# shellcheck source=scripts/common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 case "${1:-}" in
 "") ;;
@@ -21,8 +20,7 @@ case "${1:-}" in
     ;;
 esac
 
-KESTOVAL_PREFIX=$(scripts/deps.sh --lint)
-export KESTOVAL_PREFIX
+scripts/deps.sh --lint >/dev/null
 
 failed=()
 banner() { printf '== lint: %s\n' "$1"; }

@@ -9,9 +9,9 @@
 #    and one version everywhere. The program passes hardening-check, needs no shared raylib or
 #    GLFW, and no symbol of glibc newer than 2.35 or of libstdc++ newer than GCC 11's (what the
 #    README promises).
-#    When the work tree has no uncommitted change: a second build from a clone elsewhere,
-#    under another umask, time zone and locale, gives the same bytes (the packages are
-#    reproducible).
+#    When the work tree has no uncommitted change: reprotest builds the packages twice more,
+#    from clones in other paths, under another umask, time zone and locale, and all three
+#    builds give the same bytes (the packages are reproducible).
 # 2. The launcher passes desktop-file-validate, the metainfo `appstreamcli validate --no-net`
 #    (also as configured with a screenshots address).
 # 3. piuparts installs the .deb, purges it and looks for what is left, on the Debian 12 tarball
@@ -25,15 +25,9 @@
 #    page itself in a browser.)
 # It prints the time of the package build, of piuparts and of the fresh-root check. Every wait
 # is bounded.
-set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cd "$root"
+# shellcheck source=scripts/common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-log() { printf 'package-check.sh: %s\n' "$*" >&2; }
-die() {
-    log "error: $*"
-    exit 1
-}
 [ "$(id -u)" -eq 0 ] || die "run it as root: the install is tried in a new Debian root"
 
 # The X server and the tools that drive it.
@@ -42,11 +36,18 @@ scripts/deps.sh --test --package >/dev/null
 start=$SECONDS
 mapfile -t packages < <(scripts/package.sh)
 build_seconds=$((SECONDS - start))
-deb=${packages[0]}
-tarball=${packages[1]}
-webzip=${packages[2]-}
-[[ $deb == *.deb && $tarball == *.tar.gz && $webzip == *-web.zip ]] ||
-    die "scripts/package.sh did not name a .deb, a .tar.gz and a -web.zip"
+# package_named SUFFIX PATH...: the one path that ends in SUFFIX.
+package_named() {
+    local suffix=$1 found=() p
+    shift
+    for p in "$@"; do if [[ $p == *"$suffix" ]]; then found+=("$p"); fi; done
+    [ "${#found[@]}" -eq 1 ] || die "scripts/package.sh named ${#found[@]} packages ending in $suffix"
+    printf '%s\n' "${found[0]}"
+}
+deb=$(package_named .deb "${packages[@]}")
+tarball=$(package_named .tar.gz "${packages[@]}")
+webzip=$(package_named -web.zip "${packages[@]}")
+[ "${#packages[@]}" -eq 3 ] || die "scripts/package.sh named ${#packages[@]} packages, not 3"
 log "built $deb, $tarball and $webzip in ${build_seconds} s"
 
 work=$(mktemp -d)
@@ -78,6 +79,14 @@ needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n
 log "NEEDED: $needed"
 if grep -Eq 'raylib|glfw' <<<"$needed"; then die "the program needs a shared raylib or GLFW"; fi
 hardening-check "$program" >&2 || die "hardening-check fails on the program"
+# The program answers --version without a display, with the package's version; the manual page
+# documents the options its usage names.
+[ "$(env -u DISPLAY "$program" --version)" = "Combat Kestoval $version" ] ||
+    die "the program's --version does not say Combat Kestoval $version"
+for option in $(env -u DISPLAY "$program" --help | grep -E '^ +-' | grep -oE -- '--?[a-z]+'); do
+    zcat "$tree/usr/share/man/man6/combat-kestoval.6.gz" | grep -qF -- "${option//-/\\-}" ||
+        die "the manual page does not document $option"
+done
 
 # The newest version of each library's symbols that the program needs, against the README's
 # claim: glibc 2.35, and GCC 11's libstdc++ (GLIBCXX_3.4.29, CXXABI_1.3.13).
@@ -93,25 +102,26 @@ for limit in GLIBC:2.35 GLIBCXX:3.4.29 CXXABI:1.3.13; do
     fi
 done
 
-# Reproducible: the same commit, built again elsewhere with another umask, time zone and
-# locale. The sums of both builds are printed.
+# Reproducible: reprotest builds the same commit twice more, from copies of a clone in two
+# other paths, the second under another umask, time zone and locale, and compares the packages
+# (diffoscope says what differs); both must also be this build's bytes. The cache's raylib is
+# shared.
 if [ -z "$(git status --porcelain --untracked-files=no)" ]; then
-    other=$work/elsewhere/a/longer/path/combat-kestoval
-    git clone -q --no-hardlinks "$root" "$other"
+    git clone -q --no-hardlinks "$root" "$work/source"
     start=$SECONDS
-    mapfile -t again < <(cd "$other" && umask 002 &&
-        TZ=Asia/Tokyo LANG=fr_FR.UTF-8 LC_ALL=fr_FR.UTF-8 scripts/package.sh 2>"$work/again.log") ||
-        { tail -n 30 "$work/again.log" >&2; die "the second build failed"; }
-    log "built again in $other in $((SECONDS - start)) s"
-    again=("${again[@]/#/$other/}") # package.sh names them from the clone's root
-    [[ ${#again[@]} -eq 3 && -f ${again[0]} && -f ${again[1]} && -f ${again[2]} ]] ||
-        die "the second build named no .deb, .tar.gz and -web.zip"
-    sha256sum "$deb" "$tarball" "$webzip" "${again[@]}" | sed 's/^/    /' >&2
-    cmp "$deb" "${again[0]}" || die "the .deb is not reproducible"
-    cmp "$tarball" "${again[1]}" || die "the .tar.gz is not reproducible"
-    cmp "$webzip" "${again[2]}" || die "the -web.zip is not reproducible"
-    log "reproducible: both builds gave the same .deb, .tar.gz and -web.zip"
-    rm -rf "$work/elsewhere"
+    reprotest --min-cpus="$(nproc)" --vary=-all,+build_path,+umask,+timezone,+locales,+exec_path \
+        --store-dir "$work/reprotest" -s "$work/source" \
+        "XDG_CACHE_HOME=${XDG_CACHE_HOME:-$HOME/.cache} scripts/package.sh" 'build/package/*' \
+        >"$work/reprotest.log" 2>&1 ||
+        { tail -n 60 "$work/reprotest.log" >&2; die "the packages are not reproducible (reprotest)"; }
+    log "reprotest: the packages are the same in both builds ($((SECONDS - start)) s)"
+    for package in "$deb" "$tarball" "$webzip"; do
+        cmp "$package" "$work/reprotest/control/source-root/$package" ||
+            die "$(basename "$package") differs from reprotest's build"
+    done
+    sed 's/^/    /' "$work/reprotest/SHA256SUMS" >&2
+    log "reproducible: this build gave the same .deb, .tar.gz and -web.zip as reprotest's"
+    rm -rf "$work/source" "$work/reprotest"
 else
     log "the work tree has uncommitted changes: the reproducibility check is left out"
 fi
@@ -141,7 +151,8 @@ log "desktop-file-validate: passed"
 appstreamcli validate --no-net "$metainfo" >&2 || die "appstreamcli fails on the metainfo"
 # The metainfo as made for a web folder that serves the screenshots (a name that is reserved
 # never to exist, since validation does not go on line).
-KESTOVAL_PREFIX=$(scripts/deps.sh) cmake --preset metainfo >/dev/null
+scripts/deps.sh >/dev/null
+cmake --preset metainfo >/dev/null
 shots=build/metainfo/packaging/org.kestoval.CombatKestoval.metainfo.xml
 grep -q '<image>https://screenshots.invalid/docs/fight.png</image>' "$shots" ||
     die "the screenshots are missing from the metainfo"

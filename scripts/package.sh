@@ -1,91 +1,114 @@
 #!/usr/bin/env bash
-# Builds the game's three packages, from the repository's root:
+# Builds the game's packages, from the repository's root:
 #
-#   scripts/package.sh
+#   scripts/package.sh [PACKAGE...]     every package when none is named
 #
-#   build/package/combat-kestoval_VERSION_amd64.deb          the Debian package
-#   build/package/combat-kestoval-VERSION-linux-x86_64.tar.gz  the same tree, to unpack anywhere
-#   build/package/combat-kestoval-VERSION-web.zip            the web page (scripts/web.sh), for any
-#                                                            static web host
+#   deb  build/package/combat-kestoval_VERSION_amd64.deb            the Debian package
+#   tar  build/package/combat-kestoval-VERSION-linux-x86_64.tar.gz  the same tree, to unpack
+#                                                                    anywhere
+#   web  build/package/combat-kestoval-VERSION-web.zip              the web page (scripts/web.sh),
+#                                                                    for any static web host
+#
+# Prints the path of each package it built, one a line, in the order above. Each package needs
+# only its own toolchain: the deb and the tar the desktop's, the web zip emscripten's.
 #
 # The first run installs what the build and the packaging need (the build's Debian packages,
 # the packaging tools, and GLFW and raylib built from Debian's sources into a per-user cache);
-# later runs reuse it. The program is a Release build in build/release, with Debian's
-# hardening flags, and GLFW and raylib, built with the same flags, linked in statically on
-# every release. build/package/ holds only the three packages.
+# later runs reuse it. The program of the deb and the tar is a Release build in build/release,
+# with Debian's hardening flags, and GLFW and raylib, built with the same flags, linked in
+# statically on every release. A package built again replaces its file in build/package/.
 #
 # The packages are reproducible: two builds of one commit give the same bytes, whatever the
 # clone's path, the umask, the time zone or the locale. Every time stamp is SOURCE_DATE_EPOCH,
 # the time of the last commit unless it is set.
 # With KESTOVAL_WERROR=ON in the environment (CI sets it), every warning is an error.
-set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cd "$root"
+# shellcheck source=scripts/common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-case "${1:-}" in
-"") ;;
-*)
-    echo "usage: scripts/package.sh (no arguments)" >&2
-    exit 2
-    ;;
-esac
+readonly PACKAGES=(deb tar web) # every package, in the order they are built and printed
+usage="usage: scripts/package.sh [${PACKAGES[*]}]"
+wanted=()
+for a in "$@"; do
+    case $a in
+    -h | --help)
+        print_header
+        exit 0
+        ;;
+    *)
+        [[ " ${PACKAGES[*]} " == *" $a "* ]] || {
+            echo "package.sh: no package is named '$a' ($usage)" >&2
+            exit 2
+        }
+        wanted+=("$a")
+        ;;
+    esac
+done
+[ "${#wanted[@]}" -gt 0 ] || wanted=("${PACKAGES[@]}")
 
-KESTOVAL_PREFIX=$(scripts/deps.sh --package)
-export KESTOVAL_PREFIX
-build=build/release
 out=build/package
-
+version=$(sed -n 's/^project(combat_kestoval VERSION \([^ )]*\).*/\1/p' CMakeLists.txt)
+[ -n "$version" ] || die "CMakeLists.txt names no version"
 SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
 export SOURCE_DATE_EPOCH
 # Files and archive members get the usual modes, whatever the caller's umask.
 umask 022
-
-# The flags a Debian package is built with, which the release preset reads from the
-# environment: hardening (stack protector and stack clash protection, fortified functions,
-# control flow protection, read-only relocations, immediate binding), and the repository's
-# path written as "." in the binary. GLFW and raylib got the same (scripts/deps.sh).
-# NOTE: every object of the game, GLFW and raylib is compiled with -fcf-protection, but Debian
-# 12's C start files (Scrt1.o, crti.o, crtn.o) carry no control-flow marks, so the linker would
-# drop the program's; it is told to keep them. The start files' code is plain calls and returns.
-protect="-fstack-clash-protection -fcf-protection"
-eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CFLAGS_MAINT_APPEND="$protect" \
-    DEB_CXXFLAGS_MAINT_APPEND="$protect" DEB_LDFLAGS_MAINT_APPEND="-Wl,-z,ibt,-z,shstk" \
-    dpkg-buildflags --export=sh)"
-
-cmake --preset release --fresh >&2
-cmake --build --preset release >&2
-
-# CPack works in a folder of its own; only the two finished packages go to build/package.
-rm -rf "$build/cpack" "$out"
-(cd "$build" && cpack -B cpack >&2)
 mkdir -p "$out"
-mv "$build"/cpack/*.deb "$build"/cpack/*.tar.gz "$out"/
-rm -rf "$build/cpack"
 
-shopt -s nullglob
-debs=("$out"/*.deb)
-tars=("$out"/*.tar.gz)
-if [ "${#debs[@]}" -ne 1 ] || [ "${#tars[@]}" -ne 1 ]; then
-    echo "package.sh: expected one .deb and one .tar.gz in $out" >&2
-    exit 1
-fi
+# The program of the deb and the tar, built once for both.
+release=build/release
+release_built=0
+release_build() {
+    [ "$release_built" -eq 0 ] || return 0
+    scripts/deps.sh --package >/dev/null
+    # The flags a Debian package is built with, which the release preset reads from the
+    # environment: hardening (stack protector and stack clash protection, fortified functions,
+    # control flow protection, read-only relocations, immediate binding), and the repository's
+    # path written as "." in the binary. GLFW and raylib got the same (scripts/deps.sh). Only
+    # this build sees them.
+    # NOTE: every object of the game, GLFW and raylib is compiled with -fcf-protection, but
+    # Debian 12's C start files (Scrt1.o, crti.o, crtn.o) carry no control-flow marks, so the
+    # linker would drop the program's; it is told to keep them. The start files' code is plain
+    # calls and returns.
+    (
+        protect="-fstack-clash-protection -fcf-protection"
+        eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CFLAGS_MAINT_APPEND="$protect" \
+            DEB_CXXFLAGS_MAINT_APPEND="$protect" DEB_LDFLAGS_MAINT_APPEND="-Wl,-z,ibt,-z,shstk" \
+            dpkg-buildflags --export=sh)"
+        cmake --preset release --fresh
+        cmake --build --preset release
+    ) >&2
+    release_built=1
+}
 
-# The web page, in one folder of the zip: its files in a fixed order, each with the time stamp
-# SOURCE_DATE_EPOCH and the usual modes, and no owner or extra time fields (zip -X). The flags
-# for Debian's programs above are not for emscripten, which refuses some of them.
-env -u CFLAGS -u CPPFLAGS -u CXXFLAGS -u LDFLAGS -u FCFLAGS -u FFLAGS -u GCJFLAGS -u OBJCFLAGS \
-    -u OBJCXXFLAGS scripts/web.sh >&2
-version=$(basename "${debs[0]}" _amd64.deb)
-version=${version#combat-kestoval_}
-name=combat-kestoval-$version-web
-stage=build/web-zip
-rm -rf "$stage"
-mkdir -p "$stage/$name"
-cp -R build/web/. "$stage/$name/"
-chmod -R u=rwX,go=rX "$stage"
-find "$stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
-(cd "$stage" && find "$name" -type f | LC_ALL=C sort |
-    TZ=UTC zip -X -D -q -9 "$root/$out/$name.zip" -@)
-rm -rf "$stage"
+# cpack_one GENERATOR FILE: CPack's package of the release build, into build/package. CPack
+# works in a folder of its own.
+cpack_one() {
+    release_build
+    rm -rf "$release/cpack" "${out:?}/$2"
+    (cd "$release" && cpack -G "$1" -B cpack >&2)
+    [ -f "$release/cpack/$2" ] || die "CPack made no $2"
+    mv "$release/cpack/$2" "$out/"
+    rm -rf "$release/cpack"
+    printf '%s\n' "$out/$2"
+}
 
-printf '%s\n' "${debs[0]}" "${tars[0]}" "$out/$name.zip"
+package_deb() { cpack_one DEB "combat-kestoval_${version}_amd64.deb"; }
+package_tar() { cpack_one TGZ "combat-kestoval-$version-linux-x86_64.tar.gz"; }
+
+# The web page, in one folder of the zip; strip-nondeterminism gives its members a fixed order,
+# the time stamp SOURCE_DATE_EPOCH and the usual modes.
+package_web() {
+    local name=combat-kestoval-$version-web stage=build/web-zip
+    scripts/web.sh >&2
+    rm -rf "$stage" "$out/$name.zip"
+    mkdir -p "$stage/$name"
+    cp -R build/web/. "$stage/$name/"
+    (cd "$stage" && TZ=UTC zip -r -D -X -q -9 "$root/$out/$name.zip" "$name")
+    strip-nondeterminism --type zip --timestamp "$SOURCE_DATE_EPOCH" "$out/$name.zip" >&2
+    rm -rf "$stage"
+    printf '%s\n' "$out/$name.zip"
+}
+
+for package in "${PACKAGES[@]}"; do
+    if [[ " ${wanted[*]} " == *" $package "* ]]; then "package_$package"; fi
+done

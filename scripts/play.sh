@@ -1,12 +1,10 @@
 #!/usr/bin/env bash
 # Builds the game and starts it. The first run installs what the build needs (Debian packages,
 # and raylib built from Debian's sources into a per-user cache); later runs reuse it.
-set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cd "$root"
+# shellcheck source=scripts/common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-KESTOVAL_PREFIX=$(scripts/deps.sh)
-export KESTOVAL_PREFIX
+scripts/deps.sh >/dev/null
 cmake --preset game >&2
 cmake --build --preset game >&2
 exec build/game/combat-kestoval

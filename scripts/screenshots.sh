@@ -11,12 +11,10 @@
 # The driver runs the game under an X server of its own, so nothing of the desktop shows or is
 # disturbed: it clicks "Play", leaves the fight through the console, clicks "Quit" and checks
 # that the game ended with status 0. Every wait is bounded; the script fails when one runs out.
-set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cd "$root"
+# shellcheck source=scripts/common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-KESTOVAL_PREFIX=$(scripts/deps.sh --test)
-export KESTOVAL_PREFIX
+scripts/deps.sh --test >/dev/null
 build=build/screenshots
 cmake --preset screenshots >&2
 cmake --build --preset screenshots >&2

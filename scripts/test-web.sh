@@ -9,9 +9,8 @@
 # terminal, line editing, "Type a number", Ctrl-D, input typed at the menu, Quit, raylib's log,
 # and a browser without WebGL. No page may raise an error. The first run installs chromium too
 # (scripts/deps.sh --browser). Exits non-zero when a test fails.
-set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cd "$root"
+# shellcheck source=scripts/common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 case "${1:-}" in
   "") ;;

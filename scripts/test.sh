@@ -8,9 +8,8 @@
 # checks of the sources (clang-format, clang-tidy, shellcheck) are scripts/lint.sh's.
 # The first run installs what the build and the tests need; later runs reuse it, and build
 # again only what changed. Without a display, the tests run under Xvfb.
-set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cd "$root"
+# shellcheck source=scripts/common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 preset="test"
 case "${1:-}" in
@@ -22,8 +21,7 @@ case "${1:-}" in
     ;;
 esac
 
-KESTOVAL_PREFIX=$(scripts/deps.sh --test)
-export KESTOVAL_PREFIX
+scripts/deps.sh --test >/dev/null
 cmake --preset "$preset"
 cmake --build --preset "$preset"
 

@@ -12,9 +12,8 @@
 # the web into the cache, and installs the page's npm packages from web/package-lock.json
 # (npm ci). Later runs rebuild only what changed. (The wasm preset points NODE_PATH at Debian's
 # node modules: emcc's optimizer needs acorn, which Debian installs for its own node only.)
-set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-cd "$root"
+# shellcheck source=scripts/common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 serve=0 port=8080
 case ${1-} in
@@ -24,7 +23,7 @@ case ${1-} in
     port=${2:-8080}
     ;;
   -h | --help)
-    sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0" >&2
+    print_header >&2
     exit 0
     ;;
   *)
@@ -33,9 +32,7 @@ case ${1-} in
     ;;
 esac
 
-KESTOVAL_PREFIX=$(scripts/deps.sh --web)
-KESTOVAL_EMSCRIPTEN=$(em-config EMSCRIPTEN_ROOT)
-export KESTOVAL_PREFIX KESTOVAL_EMSCRIPTEN
+scripts/deps.sh --web >/dev/null
 
 # npm ci starts from nothing every time: it runs only when the lockfile changed.
 lock_digest=$(sha256sum web/package-lock.json | cut -d' ' -f1)

@@ -2,6 +2,7 @@
 #include "main.h"
 
 #include "combat.h"
+#include "options.h"
 
 #include <array>
 #include <cstdarg>
@@ -166,7 +167,13 @@ void set_window_icon() {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    // NOTE: --help and --version are answered before any window opens.
+    const Command_line command_line =
+        handle_command_line(std::vector<std::string>(argv + 1, argv + argc));
+    if (!command_line.start) {
+        return command_line.status;
+    }
     SetTraceLogCallback(watch_window_log);
     InitWindow(1200, 600, "Combat Kestoval");
     SetTraceLogCallback(nullptr);

@@ -77,6 +77,9 @@ export async function launch({ webgl = true } = {}) {
   });
 }
 
+// The errors each open page has raised.
+const pageErrors = new WeakMap();
+
 // Opens the page in a new tab and collects its errors.
 export async function open(browser, url) {
   const page = await browser.newPage();
@@ -84,15 +87,30 @@ export async function open(browser, url) {
   await page.bringToFront();
   const errors = [];
   const consoleLines = [];
+  pageErrors.set(page, errors);
   page.on('pageerror', (error) => errors.push(String(error)));
   page.on('console', (message) => consoleLines.push(`${message.type()}: ${message.text()}`));
   await page.goto(url, { waitUntil: 'load' });
   return { page, errors, consoleLines };
 }
 
-// Waits until the page's state (window.kestoval) satisfies test, a function run in the page.
+// Waits until the page's state (window.kestoval) satisfies test, a function run in the page; fails
+// at once when the page raises an error instead (a game that crashed waits for nothing).
 export async function until(page, test, arg, timeout = 20000) {
-  await page.waitForFunction(test, { timeout, polling: 20 }, arg);
+  const raised = pageErrors.get(page) ?? [];
+  if (raised.length > 0) {
+    throw new Error(`the page raised an error: ${raised[0]}`);
+  }
+  let onError;
+  const failed = new Promise((_, reject) => {
+    onError = (error) => reject(new Error(`the page raised an error: ${error}`));
+    page.on('pageerror', onError);
+  });
+  try {
+    await Promise.race([page.waitForFunction(test, { timeout, polling: 20 }, arg), failed]);
+  } finally {
+    page.off('pageerror', onError);
+  }
 }
 
 // A click on the game's window at its own pixel (x, y), held as a player's is.

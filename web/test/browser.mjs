@@ -96,7 +96,7 @@ export async function open(browser, url) {
 
 // Waits until the page's state (window.kestoval) satisfies test, a function run in the page; fails
 // at once when the page raises an error instead (a game that crashed waits for nothing).
-export async function until(page, test, arg, timeout = 20000) {
+export async function until(page, test, arg, timeout = 10000) {
   const raised = pageErrors.get(page) ?? [];
   if (raised.length > 0) {
     throw new Error(`the page raised an error: ${raised[0]}`);

@@ -217,7 +217,7 @@
   // takes as blanks, are handed over as typed. Escape sequences (the cursor and function keys, or
   // inside a paste) are dropped, and the rest of a paste is kept.
   const encoder = new TextEncoder();
-  const graphemes = new Intl.Segmenter(undefined, { granularity: 'grapheme' });
+  let graphemes = null; // made at the first keystroke: it is not needed to start
   // The typed lines, oldest first: { bytes, rows, taken, seen }, rows being how many terminal rows
   // their echo took, taken whether the game has read any of it, seen whether the game wrote
   // after its echo; null is the end of input.
@@ -273,6 +273,7 @@
   // What was typed or pasted, or a key of the keypad.
   function typed(data) {
     let previous = '';
+    graphemes ??= new Intl.Segmenter(undefined, { granularity: 'grapheme' });
     for (const { segment } of graphemes.segment(data.replace(ESCAPE_SEQUENCE, ''))) {
       const crlf = previous === '\r' && segment === '\n'; // one end of line, from a paste
       previous = segment;

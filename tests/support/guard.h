@@ -1,0 +1,35 @@
+// The guard of every test binary that runs the game's rules in its own process: a fight, a turn
+// or a loop that stops making progress fails its test within seconds, and the report says which
+// test, what it was doing and where the rules were, function and line.
+//   - a watchdog gives each test a time limit (and a step of a test, such as one fight of the
+//     soak, a limit of its own);
+//   - the link wraps a few functions that every loop of the rules calls on its way (the reads of
+//     a number, the countdowns, the death test), and a bound on their calls between two turns
+//     stops a loop that spins without drawing a frame long before any time limit.
+// Past a limit the binary prints its report on standard error and ends with status 1.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+namespace guard {
+
+// The time limit of one test of the window and console binaries: many times the slowest of
+// them on a loaded machine. A build with the sanitizers gets five times as much.
+inline constexpr std::chrono::seconds TEST_LIMIT{10};
+
+// Calls of one wrapped function allowed between two turns (or in a test that draws no frame):
+// far more than any scripted fight or test makes, and still spent in a few milliseconds.
+inline constexpr long CALL_LIMIT = 100000;
+
+// Starts the watchdog and gives every test of the binary the limit, from its start.
+void install(std::chrono::milliseconds per_test);
+// Gives what the running test does from now on a limit of its own, and the words that name it
+// in a report (a fight's seed and input, say).
+void start_step(std::chrono::milliseconds limit, const std::string& what);
+// A turn was played: the rules made progress, so the call bounds start again.
+void turn_done();
+// Reports the running test, its step, why, and where the caller is, then ends the binary.
+[[noreturn]] void fail(const std::string& why);
+
+} // namespace guard

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cinttypes>
 #include <condition_variable>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -20,8 +21,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
-#include <csignal>
 #include <cxxabi.h>
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -114,13 +115,20 @@ std::string bare_name(std::string name) {
     return name;
 }
 
+// The test binary's own file; /proc/self/exe would name addr2line's, as addr2line reads it.
+std::string own_file() {
+    std::array<char, 4096> path{};
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    return length > 0 ? std::string(path.data(), static_cast<std::size_t>(length)) : "";
+}
+
 // Frames of the test binary itself named by addr2line: "function at file:line", the functions
 // inlined at that place first. Empty when addr2line could not tell.
-std::vector<std::string> named_by_addr2line(std::uintptr_t offset) {
-    std::array<char, 64> command{};
-    std::snprintf(command.data(), command.size(),
-                  "addr2line -C -f -i -e /proc/self/exe %#" PRIxPTR, offset);
-    std::FILE* pipe = popen(command.data(), "r");
+std::vector<std::string> named_by_addr2line(const std::string& file, std::uintptr_t offset) {
+    std::array<char, 32> address{};
+    std::snprintf(address.data(), address.size(), "%#" PRIxPTR, offset);
+    const std::string command = "addr2line -C -f -i -e '" + file + "' " + address.data();
+    std::FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return {};
     }
@@ -163,6 +171,7 @@ std::string demangled(const char* symbol) {
 std::string where(void* const* frames, int depth) {
     Dl_info self{};
     dladdr(reinterpret_cast<void*>(&take_stack), &self); // NOLINT: a function's address
+    const std::string file = own_file();
     std::string text;
     int shown = 0;
     for (int i = 0; i < depth && shown < SHOWN_FRAMES; ++i) {
@@ -174,18 +183,23 @@ std::string where(void* const* frames, int depth) {
         }
         std::vector<std::string> names;
         if (info.dli_fbase == self.dli_fbase) {
-            names = named_by_addr2line(pc - reinterpret_cast<std::uintptr_t>(info.dli_fbase));
+            names = named_by_addr2line(file, pc - reinterpret_cast<std::uintptr_t>(info.dli_fbase));
         }
         if (names.empty()) {
             const std::string library = info.dli_fname != nullptr ? info.dli_fname : "?";
-            names.push_back((info.dli_sname != nullptr ? demangled(info.dli_sname) : "?") +
-                            " in " + library.substr(library.rfind('/') + 1));
+            names.push_back((info.dli_sname != nullptr ? demangled(info.dli_sname) : "?") + " in " +
+                            library.substr(library.rfind('/') + 1));
         }
         bool body = false;
         for (const std::string& name : names) {
+            if (name.starts_with("guard::") || name.starts_with("__wrap_") ||
+                name.starts_with("take_stack") || name.find(" in libc.so") != std::string::npos) {
+                continue; // the guard itself, and the signal's way in
+            }
             text += "    " + name + "\n";
             ++shown;
-            body = body || name.find("::TestBody at ") != std::string::npos;
+            body = body || name.starts_with("TestBody at ") ||
+                   name.find("::TestBody at ") != std::string::npos;
         }
         if (body) {
             break;
@@ -263,12 +277,13 @@ void disarm() {
 
 // Calls of each wrapped function since the last turn, or since the test began.
 struct Calls {
-    long reads = 0;           // read_number
+    long reads = 0;            // read_number
     long player_countdown = 0; // inc_speed of the player: one a round
     long ennemy_countdown = 0; // inc_speed of an enemy
-    long death_tests = 0;     // is_dead
+    long death_tests = 0;      // is_dead
 };
 Calls calls;
+long all_rounds = 0;
 
 void count(long& counter, const char* what) {
     if (++counter > CALL_LIMIT) {
@@ -311,6 +326,10 @@ void start_step(std::chrono::milliseconds limit, const std::string& what) {
     arm(limit, test, what);
 }
 
+long rounds() {
+    return all_rounds;
+}
+
 void turn_done() {
     calls = {};
 }
@@ -350,6 +369,7 @@ std::optional<int> __wrap__Z11read_numberv() {
 // inc_speed(Player&, float)
 void __wrap__Z9inc_speedR6Playerf(Player& player, float amount) {
     guard::count(guard::calls.player_countdown, "rounds (the player's countdown)");
+    ++guard::all_rounds;
     __real__Z9inc_speedR6Playerf(player, amount);
 }
 

@@ -27,6 +27,8 @@ void install(std::chrono::milliseconds per_test);
 // Gives what the running test does from now on a limit of its own, and the words that name it
 // in a report (a fight's seed and input, say).
 void start_step(std::chrono::milliseconds limit, const std::string& what);
+// Rounds played since the binary started: the player's countdown goes down once a round.
+[[nodiscard]] long rounds();
 // A turn was played: the rules made progress, so the call bounds start again.
 void turn_done();
 // Reports the running test, its step, why, and where the caller is, then ends the binary.

@@ -2,9 +2,8 @@
 // (-Wl,--wrap=EndDrawing), so every frame the game draws passes through here. A frame comes
 // before every turn, so it tells the guard that the rules made progress.
 
-#include "loop_support.h"
-
 #include "guard.h"
+#include "loop_support.h"
 
 #include <iostream>
 

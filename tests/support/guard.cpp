@@ -284,6 +284,7 @@ struct Calls {
 };
 Calls calls;
 long all_rounds = 0;
+long turns = 0; // of the test or of its step
 
 void count(long& counter, const char* what) {
     if (++counter > CALL_LIMIT) {
@@ -295,6 +296,7 @@ void count(long& counter, const char* what) {
 class Test_watch : public testing::EmptyTestEventListener {
     void OnTestStart(const testing::TestInfo& info) override {
         calls = {};
+        turns = 0;
         arm(watch().per_test, std::string(info.test_suite_name()) + "." + info.name(), "");
     }
     void OnTestEnd(const testing::TestInfo& /*info*/) override {
@@ -323,6 +325,7 @@ void start_step(std::chrono::milliseconds limit, const std::string& what) {
     const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
     const std::string test =
         info != nullptr ? std::string(info->test_suite_name()) + "." + info->name() : "";
+    turns = 0;
     arm(limit, test, what);
 }
 
@@ -332,6 +335,9 @@ long rounds() {
 
 void turn_done() {
     calls = {};
+    if (++turns > TURN_LIMIT) {
+        fail(std::to_string(TURN_LIMIT) + " turns in one test: a fight does not end");
+    }
 }
 
 void fail(const std::string& why) {

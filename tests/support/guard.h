@@ -18,6 +18,10 @@ namespace guard {
 // them on a loaded machine. A build with the sanitizers gets five times as much.
 inline constexpr std::chrono::seconds TEST_LIMIT{10};
 
+// Turns a test, or a step of it, may play: many times the longest scripted fight, and still
+// drawn in a second or two.
+inline constexpr long TURN_LIMIT = 500;
+
 // Calls of one wrapped function allowed between two turns (or in a test that draws no frame):
 // far more than any scripted fight or test makes, and still spent in a few milliseconds.
 inline constexpr long CALL_LIMIT = 100000;
@@ -25,7 +29,7 @@ inline constexpr long CALL_LIMIT = 100000;
 // Starts the watchdog and gives every test of the binary the limit, from its start.
 void install(std::chrono::milliseconds per_test);
 // Gives what the running test does from now on a limit of its own, and the words that name it
-// in a report (a fight's seed and input, say).
+// in a report (a fight's seed and input, say); its turns are counted afresh.
 void start_step(std::chrono::milliseconds limit, const std::string& what);
 // Rounds played since the binary started: the player's countdown goes down once a round.
 [[nodiscard]] long rounds();

@@ -23,10 +23,6 @@ extern "C" void __wrap_EndDrawing() {
     guard::turn_done();
     if (loop::frame_offsets != nullptr) {
         loop::frame_offsets->push_back(std::cout.tellp());
-        // No scripted fight is anywhere near this long: one that is will never end.
-        if (loop::frame_offsets->size() > 5000) {
-            guard::fail("a scripted fight did not end after 5000 turns");
-        }
     }
     if (loop::after_frame) {
         loop::after_frame();

@@ -2,6 +2,7 @@
 #include "main.h"
 
 #include "combat.h"
+#include "interfaces.h"
 
 #include <array>
 #include <cstdarg>
@@ -156,6 +157,8 @@ int main() {
         EndDrawing();
     }
 
+    // What was typed at the menu was never meant for the shell that gets the terminal back.
+    reset_terminal_input();
     CloseWindow();
     return 0;
 }

@@ -39,7 +39,7 @@ namespace {
 constexpr int FIGHT_COUNT = 2000;
 constexpr int SHARDS = 4;
 // Each fight also gets this long on the clock (guard.h), far more than the longest one needs.
-constexpr std::chrono::seconds FIGHT_TIME_LIMIT{20};
+constexpr std::chrono::seconds FIGHT_TIME_LIMIT{2};
 
 struct Stream {
     std::string text;

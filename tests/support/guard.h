@@ -14,9 +14,11 @@
 
 namespace guard {
 
-// The time limit of one test of the window and console binaries: many times the slowest of
-// them on a loaded machine. A build with the sanitizers gets five times as much.
-inline constexpr std::chrono::seconds TEST_LIMIT{10};
+// The time limit of one test of the window and console binaries: ten times what one takes on
+// a loaded machine. A test that draws by the thousand, or draws frames by the hundred, says so
+// and gets the longer limit. A build with the sanitizers gets five times as much.
+inline constexpr std::chrono::seconds TEST_LIMIT{3};
+inline constexpr std::chrono::seconds SLOW_TEST_LIMIT{30};
 
 // Turns a test, or a step of it, may play: many times the longest scripted fight, and still
 // drawn in a second or two.

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -48,6 +49,11 @@ constexpr int MAX_FRAMES = 64;
 constexpr int SHOWN_FRAMES = 14;
 // How long the watchdog waits for the main thread to hand its stack over.
 constexpr std::chrono::seconds STACK_WAIT{2};
+// NOTE: a limit counts the main thread's processor time, which a loop of the rules spends at
+// once and a loaded machine does not stretch; a test that waits instead of running gets the
+// limit that many times over on the clock.
+constexpr int CLOCK_FACTOR = 10;
+constexpr std::chrono::milliseconds WATCH_INTERVAL{50};
 
 // What the watchdog watches; shared between the main thread and the watchdog's.
 struct Watch {
@@ -55,6 +61,7 @@ struct Watch {
     std::condition_variable changed;
     std::optional<Clock::time_point> deadline; // none between two tests
     std::chrono::milliseconds limit{0};        // of the test or of its step
+    std::chrono::nanoseconds time_at_start{0}; // the main thread's processor time then
     std::chrono::milliseconds per_test{0};
     std::string test; // Suite.Case
     std::string step; // what the test does now, "" for the whole test
@@ -67,6 +74,7 @@ Watch& watch() {
 }
 
 pthread_t main_thread{};
+clockid_t main_clock = CLOCK_THREAD_CPUTIME_ID; // the main thread's processor time
 
 // The main thread's stack, as the signal handler took it.
 std::array<void*, MAX_FRAMES> taken_frames{};
@@ -231,24 +239,35 @@ std::string main_stack() {
     return where(taken_frames.data(), taken_depth);
 }
 
+// The processor time the main thread has spent since it started.
+std::chrono::nanoseconds main_thread_time() {
+    timespec spent{};
+    clock_gettime(main_clock, &spent);
+    return std::chrono::seconds(spent.tv_sec) + std::chrono::nanoseconds(spent.tv_nsec);
+}
+
 void run_watchdog() {
     Watch& w = watch();
     std::unique_lock lock(w.mutex);
-    for (;;) {
+    const char* over = nullptr;
+    while (over == nullptr) {
         if (!w.deadline) {
             w.changed.wait(lock);
-        } else if (Clock::now() < *w.deadline) {
-            w.changed.wait_until(lock, *w.deadline);
+        } else if (main_thread_time() - w.time_at_start >= w.limit) {
+            over = "of processor time";
+        } else if (Clock::now() >= *w.deadline) {
+            over = "on the clock";
         } else {
-            break;
+            w.changed.wait_for(lock, WATCH_INTERVAL);
         }
     }
     const std::string test = w.test;
     const std::string step = w.step;
     const auto seconds = std::chrono::duration<double>(w.limit).count();
     lock.unlock();
-    std::array<char, 64> why{};
-    std::snprintf(why.data(), why.size(), "still running after its limit of %.0f s", seconds);
+    std::array<char, 96> why{};
+    std::snprintf(why.data(), why.size(), "still running after its limit of %.0f s %s", seconds,
+                  over);
     write_error(report(why.data(), test, step, main_stack()));
     _exit(1);
 }
@@ -258,7 +277,8 @@ void arm(std::chrono::milliseconds limit, const std::string& test, const std::st
     {
         const std::lock_guard lock(w.mutex);
         w.limit = limit * SLOWDOWN;
-        w.deadline = Clock::now() + w.limit;
+        w.time_at_start = main_thread_time();
+        w.deadline = Clock::now() + CLOCK_FACTOR * w.limit;
         w.test = test;
         w.step = step;
     }
@@ -308,6 +328,7 @@ class Test_watch : public testing::EmptyTestEventListener {
 
 void install(std::chrono::milliseconds per_test) {
     main_thread = pthread_self();
+    pthread_getcpuclockid(main_thread, &main_clock);
     struct sigaction action {};
     action.sa_handler = take_stack;
     action.sa_flags = SA_RESTART;

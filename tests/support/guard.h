@@ -1,8 +1,8 @@
 // The guard of every test binary that runs the game's rules in its own process: a fight, a turn
 // or a loop that stops making progress fails its test within seconds, and the report says which
 // test, what it was doing and where the rules were, function and line.
-//   - a watchdog gives each test a time limit (and a step of a test, such as one fight of the
-//     soak, a limit of its own);
+//   - a watchdog gives each test a limit of processor time (and a step of a test, such as one
+//     fight of the soak, a limit of its own);
 //   - the link wraps a few functions that every loop of the rules calls on its way (the reads of
 //     a number, the countdowns, the death test), and a bound on their calls between two turns
 //     stops a loop that spins without drawing a frame long before any time limit.
@@ -14,9 +14,10 @@
 
 namespace guard {
 
-// The time limit of one test of the window and console binaries: ten times what one takes on
-// a loaded machine. A test that draws by the thousand, or draws frames by the hundred, says so
-// and gets the longer limit. A build with the sanitizers gets five times as much.
+// The time limit of one test of the window and console binaries, in processor time of its main
+// thread: ten times what one takes. A test that draws by the thousand, or frames by the
+// hundred, says so and gets the longer limit. A build with the sanitizers gets five times as
+// much, and a test that waits rather than runs gets ten times its limit on the clock.
 inline constexpr std::chrono::seconds TEST_LIMIT{3};
 inline constexpr std::chrono::seconds SLOW_TEST_LIMIT{30};
 

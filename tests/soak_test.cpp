@@ -38,8 +38,8 @@ namespace {
 // by side.
 constexpr int FIGHT_COUNT = 2000;
 constexpr int SHARDS = 4;
-// Each fight also gets this long on the clock (guard.h), far more than the longest one needs.
-constexpr std::chrono::seconds FIGHT_TIME_LIMIT{2};
+// Each fight also gets this much processor time (guard.h), far more than the longest one needs.
+constexpr std::chrono::seconds FIGHT_TIME_LIMIT{1};
 
 struct Stream {
     std::string text;

@@ -225,7 +225,7 @@ std::string report(const std::string& why, const std::string& test, const std::s
     return text + "  where, innermost first:\n" + stack;
 }
 
-// Asks the main thread for its stack; empty when it did not answer.
+// Asks the main thread for its stack, and names its frames.
 std::string main_stack() {
     stack_taken.store(false);
     pthread_kill(main_thread, SIGUSR2);

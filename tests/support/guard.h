@@ -15,9 +15,10 @@
 namespace guard {
 
 // The time limit of one test of the window and console binaries, in processor time of its main
-// thread: ten times what one takes. A test that draws by the thousand, or frames by the
-// hundred, says so and gets the longer limit. A build with the sanitizers gets five times as
-// much, and a test that waits rather than runs gets ten times its limit on the clock.
+// thread: many times what the slowest of them takes. A test that draws by the thousand, or
+// frames by the hundred, says so and gets the longer limit. A build with the sanitizers gets
+// five times as much, and a test that waits rather than runs gets ten times its limit on the
+// clock.
 inline constexpr std::chrono::seconds TEST_LIMIT{3};
 inline constexpr std::chrono::seconds SLOW_TEST_LIMIT{30};
 

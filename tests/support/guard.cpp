@@ -382,6 +382,11 @@ void fail(const std::string& why) {
 // and __real_SYMBOL is SYMBOL itself.
 extern "C" {
 
+// NOTE: C linkage only gives a C++ function the linker's name; both sides are C++.
+#ifdef __clang__
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
+#endif
 std::optional<int> __real__Z11read_numberv();
 void __real__Z9inc_speedR6Playerf(Player& player, float amount);
 void __real__Z9inc_speedR6Ennemyf(Ennemy& ennemy, float amount);
@@ -392,6 +397,9 @@ std::optional<int> __wrap__Z11read_numberv() {
     guard::count(guard::calls.reads, "reads of a number");
     return __real__Z11read_numberv();
 }
+#ifdef __clang__
+#pragma clang diagnostic pop
+#endif
 
 // inc_speed(Player&, float)
 void __wrap__Z9inc_speedR6Playerf(Player& player, float amount) {

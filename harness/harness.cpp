@@ -18,6 +18,7 @@
 #include <signal.h> // NOLINT(modernize-deprecated-headers): kill, as POSIX has it
 #include <spawn.h>
 #include <stdlib.h> // NOLINT(modernize-deprecated-headers): the pseudo-terminal calls
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -262,7 +263,11 @@ std::optional<Game> start_command(const std::vector<std::string>& argv, const st
     io.output = game.output;
     io.errors = game.errors;
     game.process = spawn(argv, display, io);
-    close(fds[0]);
+    if (input == Input::TERMINAL && game.process.pid > 0) {
+        game.terminal = fds[0];
+    } else {
+        close(fds[0]);
+    }
     if (game.process.pid <= 0) {
         close(fds[1]);
         return std::nullopt;
@@ -288,10 +293,22 @@ bool send(Game& game, std::string_view text) {
     return true;
 }
 
+std::optional<std::size_t> unread_input(const Game& game) {
+    int waiting = 0;
+    if (game.terminal < 0 || ioctl(game.terminal, FIONREAD, &waiting) != 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(waiting);
+}
+
 void close_input(Game& game) {
     if (game.input >= 0) {
         close(game.input);
         game.input = -1;
+    }
+    if (game.terminal >= 0) {
+        close(game.terminal);
+        game.terminal = -1;
     }
 }
 

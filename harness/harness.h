@@ -74,7 +74,9 @@ std::optional<X_server> start_x_server(const std::filesystem::path& log);
 
 struct Game {
     Process process;
-    int input = -1; // write end of the game's standard input; -1 once closed
+    int input = -1;    // write end of the game's standard input; -1 once closed
+    int terminal = -1; // the terminal's own side, held open as the shell that started the game
+                       // holds it; -1 for a pipe
     std::filesystem::path output;
     std::filesystem::path errors;
 };
@@ -92,6 +94,9 @@ std::optional<Game> start_game(const std::filesystem::path& program, const std::
 std::optional<Game> start_command(const std::vector<std::string>& argv, const std::string& display,
                                   const std::filesystem::path& dir, Input input = Input::PIPE);
 bool send(Game& game, std::string_view text);
+// The bytes of whole lines that wait on the game's terminal, unread: what the shell would read
+// once the game has ended. Nothing for a pipe.
+std::optional<std::size_t> unread_input(const Game& game);
 void close_input(Game& game);
 
 // A new empty folder under the system's temporary folder; empty when none could be made.

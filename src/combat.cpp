@@ -18,7 +18,10 @@ bool init_combat(Player& player, std::vector<Ennemy> ennemies, const std::vector
     std::vector<Ennemy_stats> ennemies_stats;
     Player_stats player_stats{};
     create_combat_interface(player, ennemies, screen, ennemies_stats, player_stats);
-    return combat(player, player_stats, ennemies, ennemies_stats);
+    const bool close_requested = combat(player, player_stats, ennemies, ennemies_stats);
+    // What was typed during the fight and never read was meant for it, not for the menu.
+    reset_terminal_input();
+    return close_requested;
 }
 
 bool combat(Player& player, Player_stats& player_stats, std::vector<Ennemy>& ennemies,

@@ -2,6 +2,7 @@
 #include "main.h"
 
 #include "combat.h"
+#include "interfaces.h"
 #include "options.h"
 
 #include <array>
@@ -62,10 +63,12 @@ constexpr int ERROR_API_UNAVAILABLE = 0x00010006;
 constexpr int ERROR_VERSION_UNAVAILABLE = 0x00010007;
 constexpr int ERROR_PLATFORM_UNAVAILABLE = 0x0001000E;
 
-// The last GLFW error that raylib logged while the window was being opened, 0 for none.
-// NOTE: raylib's log callback takes no context of its own, so the code lives here; it is
+// The last GLFW error that raylib logged while the window was being opened: its code, 0 for
+// none, and its description.
+// NOTE: raylib's log callback takes no context of its own, so the error lives here; it is
 // written only while InitWindow runs.
 int window_error = 0;
+std::string window_error_text;
 
 // Prints raylib's log as raylib itself does, and keeps the code of every GLFW error it reports
 // ("GLFW: Error: CODE Description: ...").
@@ -77,6 +80,7 @@ __attribute__((format(printf, 2, 0))) void watch_window_log(int level, const cha
     constexpr std::string_view GLFW_ERROR = "GLFW: Error: ";
     if (message.starts_with(GLFW_ERROR)) {
         window_error = std::atoi(line.data() + GLFW_ERROR.size());
+        window_error_text = message;
     }
     constexpr std::array<const char*, 7> LEVELS = {
         "", "TRACE: ", "DEBUG: ", "INFO: ", "WARNING: ", "ERROR: ", "FATAL: "};
@@ -85,10 +89,18 @@ __attribute__((format(printf, 2, 0))) void watch_window_log(int level, const cha
 }
 
 // Why the window could not be opened, from the GLFW error met on the way.
-std::string window_failure(int error) {
+// NOTE: GLFW gives one code to an OpenGL library that cannot be loaded and to a display without
+// the OpenGL asked for; its description tells them apart ("GLX: Failed to load GLX", "EGL:
+// Library not found").
+std::string window_failure(int error, std::string_view text) {
     if (error == ERROR_PLATFORM_UNAVAILABLE) {
         return "cannot open a window: no display (DISPLAY is not set, or no X server answers "
                "there)";
+    }
+    if (error == ERROR_API_UNAVAILABLE &&
+        (text.find("Failed to load GLX") != std::string::npos ||
+         text.find("EGL: Library not found") != std::string::npos)) {
+        return "cannot open a window: no OpenGL library (libGL.so.1) could be loaded";
     }
     if (error == ERROR_VERSION_UNAVAILABLE || error == ERROR_API_UNAVAILABLE) {
         return "cannot open a window: the display offers no OpenGL 3.3, which the game needs";
@@ -180,7 +192,7 @@ int main(int argc, char** argv) {
     // NOTE: a check of our own: a window that could not be opened cannot be drawn in or closed,
     // so the game leaves at once with the reason and status 1.
     if (!IsWindowReady()) {
-        std::cerr << window_failure(window_error) << std::endl;
+        std::cerr << window_failure(window_error, window_error_text) << std::endl;
         return 1;
     }
     set_window_icon();
@@ -217,6 +229,8 @@ int main(int argc, char** argv) {
         EndDrawing();
     }
 
+    // What was typed at the menu was never meant for the shell that gets the terminal back.
+    reset_terminal_input();
     CloseWindow();
 #ifdef __EMSCRIPTEN__
     end_page_game(0);

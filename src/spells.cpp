@@ -178,13 +178,22 @@ void use_spell(const Spell& spell, Player& player, std::vector<Ennemy>& ennemies
         std::cout << "Not enough mana" << std::endl;
         return;
     }
+    // NOTE: the target is chosen before the costs are paid: input that ended at the target
+    // prompt chose no target, and such a cast is neither paid for nor announced.
+    Ennemy* target = nullptr;
+    if (!spell.zone && !ennemies.empty()) {
+        target = choose_target(ennemies);
+        if (target == nullptr) {
+            return;
+        }
+    }
     inc_health(player, -static_cast<float>(spell.health_cost));
     inc_mana(player, -static_cast<float>(spell.mana_cost));
     if (spell.zone) {
         for (Ennemy& ennemy : ennemies) {
             spell_damage(ennemy, spell);
         }
-    } else if (Ennemy* target = choose_target(ennemies)) {
+    } else if (target != nullptr) {
         spell_damage(*target, spell);
     }
     std::cout << player.name << " casts " << spell.name << std::endl;

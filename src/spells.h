@@ -50,7 +50,8 @@ bool cast_spell(Player& player, std::vector<int>& sequence, int code,
 // Runs one whole casting from standard input.
 void casting_spell(Player& player, std::vector<Ennemy>& ennemies);
 
-// The player's cast: pays the mana, then hits one chosen enemy or, for a zone spell, every one.
+// The player's cast: with mana enough, hits one chosen enemy or, for a zone spell, every one,
+// and pays. A cast whose target prompt meets the end of input does nothing at all.
 void use_spell(const Spell& spell, Player& player, std::vector<Ennemy>& ennemies);
 // The damage rule on an enemy: the shield takes the damage first, health the rest.
 void spell_damage(Ennemy& ennemy, const Spell& spell);

@@ -42,6 +42,7 @@ TEST_F(Input, ReadNumberSkipsWhatIsNotAnInt) {
         {"-2147483649\n1\n", 1, 1, "\n"},
         {"99999999999999999999\n3\n", 3, 1, "\n"},
         {"+2147483647\n", INT_MAX, 0, "\n"},         // 11 characters, the longest an int needs
+        {"+-1\n2\n", 2, 1, "\n"},                    // a sign after a sign
         {"00000000042\n", 42, 0, "\n"},              // 11 characters
         {"000000000042\n5\n", 5, 1, "\n"},           // 12: longer than any int is written
         {"1234567890123456 4\n6 7\n", 6, 1, " 7\n"}, // a cut token loses its whole line
@@ -216,14 +217,16 @@ TEST_F(Input, EndOfInputDuringTheCodesCastsNothing) {
     }
 }
 
-TEST_F(Input, EndOfInputAtTheTargetHitsNobody) {
+// Input that ended chose no target: nothing is cast, nothing is spent.
+TEST_F(Input, EndOfInputAtTheTargetCastsNothing) {
     for (const char* typed : {"2 0 3 9", "2 0 3 9\nzz"}) {
         SCOPED_TRACE(typed);
         forget_printed();
         const Turn turn = action_turn(2, typed);
         const std::string complaint = std::string(typed).ends_with("zz") ? "Type a number\n" : "";
-        EXPECT_EQ(printed(), roster_list + complaint + "Tobrik le dieu casts Rolling Rock\n");
-        EXPECT_EQ(turn.player.mana, 37.0f);
+        EXPECT_EQ(printed(), roster_list + complaint);
+        EXPECT_EQ(turn.player.mana, 50.0f);
+        EXPECT_EQ(turn.player.health, 50.0f);
         EXPECT_EQ(shields_of(turn.ennemies), roster_shields);
         EXPECT_EQ(healths_of(turn.ennemies), roster_healths);
         EXPECT_TRUE(turn.running);

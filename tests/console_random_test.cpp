@@ -1,5 +1,6 @@
 // The random draws. Nothing can be seeded, so the bounds are several standard deviations wide.
 
+#include "guard.h"
 #include "utilities.h"
 
 #include <array>
@@ -17,6 +18,7 @@ TEST(RandomSuccess, ZeroNeverAndOneAlways) {
 }
 
 TEST(RandomSuccess, HalfIsTrueHalfTheTime) {
+    guard::start_step(guard::SLOW_TEST_LIMIT, "30000 draws");
     // 30000 draws at 0.5: sigma about 87, so 6 sigma is 520.
     int successes = 0;
     for (int i = 0; i < 30000; ++i) {
@@ -27,6 +29,7 @@ TEST(RandomSuccess, HalfIsTrueHalfTheTime) {
 }
 
 TEST(RandomChoice, ThreeElementsUniformWhateverTheyHold) {
+    guard::start_step(guard::SLOW_TEST_LIMIT, "60000 draws");
     // 30000 draws among three: 10000 each, sigma about 82, so 6 sigma is 490.
     for (const std::vector<int>& values : {std::vector<int>{0, 0, 0}, std::vector<int>{7, 8, 9}}) {
         SCOPED_TRACE(::testing::PrintToString(values));

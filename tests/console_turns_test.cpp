@@ -3,6 +3,7 @@
 #include "combat.h"
 #include "console_support.h"
 #include "ennemy.h"
+#include "guard.h"
 #include "interfaces.h"
 #include "player.h"
 
@@ -81,6 +82,7 @@ int escapes(const Player& player, const std::vector<Ennemy>& ennemies, int draws
 }
 
 TEST(Escape, ChanceIsFactorTimesLowestMenaceCappedAtOne) {
+    guard::start_step(guard::SLOW_TEST_LIMIT, "10000 draws a row");
     // Every row has a chance of 0.5. 10000 draws at 0.5: sigma 50, so 6 sigma is 300.
     struct Row {
         const char* what;

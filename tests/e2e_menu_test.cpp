@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string>
 
 #include <sys/wait.h>
 
@@ -160,17 +162,33 @@ TEST_F(E2eMenu, EscapeKeyEndsTheGameWithStatusZero) {
     EXPECT_TRUE(e2e::ended_with_status_zero(game().process)) << "after Escape";
 }
 
+std::optional<std::string> saved_variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+}
+
+void restore_variable(const char* name, const std::optional<std::string>& value) {
+    if (value) {
+        setenv(name, value->c_str(), 1);
+    } else {
+        unsetenv(name);
+    }
+}
+
 TEST(E2eStart, AWindowThatCannotOpenIsExplainedAndEndsWithStatusOne) {
     struct Case {
         const char* name;
         bool x_server;          // false: no DISPLAY at all
         const char* gl_version; // MESA_GL_VERSION_OVERRIDE, or nullptr
+        bool gl_library;        // false: the OpenGL libraries found first are no libraries
         const char* expected;
     };
     const std::vector<Case> cases = {
-        {"without a display", false, nullptr, "cannot open a window: no display"},
-        {"on a display of OpenGL 2.1", true, "2.1",
+        {"without a display", false, nullptr, true, "cannot open a window: no display"},
+        {"on a display of OpenGL 2.1", true, "2.1", true,
          "cannot open a window: the display offers no OpenGL 3.3, which the game needs"},
+        {"without an OpenGL library", true, nullptr, false,
+         "cannot open a window: no OpenGL library (libGL.so.1) could be loaded"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -184,9 +202,24 @@ TEST(E2eStart, AWindowThatCannotOpenIsExplainedAndEndsWithStatusOne) {
         if (c.gl_version != nullptr) {
             setenv("MESA_GL_VERSION_OVERRIDE", c.gl_version, 1);
         }
+        // The loader looks in LD_LIBRARY_PATH first, and stops at a file that is no library. A
+        // preloaded OpenGL library (scripts/test.sh --sanitize) would be taken as found.
+        const std::optional<std::string> preload = saved_variable("LD_PRELOAD");
+        const std::optional<std::string> library_path = saved_variable("LD_LIBRARY_PATH");
+        if (!c.gl_library) {
+            const std::filesystem::path fake = dir / "no-gl";
+            std::filesystem::create_directory(fake);
+            for (const char* name : {"libGLX.so.0", "libGL.so.1", "libGL.so"}) {
+                std::ofstream(fake / name) << "not a library\n";
+            }
+            setenv("LD_LIBRARY_PATH", fake.c_str(), 1);
+            unsetenv("LD_PRELOAD");
+        }
         std::optional<harness::Game> game =
             harness::start_game(e2e::GAME, server ? server->display : "", dir);
         unsetenv("MESA_GL_VERSION_OVERRIDE");
+        restore_variable("LD_PRELOAD", preload);
+        restore_variable("LD_LIBRARY_PATH", library_path);
         ASSERT_TRUE(game.has_value());
         const std::optional<int> status = harness::wait_exit(game->process);
         harness::close_input(*game);

@@ -118,12 +118,43 @@ TEST_F(E2eRequests, AFightOnATerminalReadsNothingTypedBeforeIt) {
     ASSERT_NO_FATAL_FAILURE(leave_and_quit());
 }
 
+// NOTE: a terminal hands a reader one line at a time, so the game reads only the first line of
+// what comes in one write, and the rest waits on the terminal.
+TEST_F(E2eRequests, OnATerminalWhatWasNeverReadIsDroppedWhenAFightEndsAndAtQuit) {
+    ASSERT_NO_FATAL_FAILURE(launch(harness::Input::TERMINAL));
+    click(harness::PLAY_X, harness::PLAY_Y);
+    ASSERT_TRUE(wait_for_output(e2e::MENU_END, 1)) << "no combat menu was printed";
+    ASSERT_TRUE(harness::send(game(), "0\necho typed in the fight\n"));
+    ASSERT_NO_FATAL_FAILURE(wait_for_menu_after("Arzkalin", 1));
+    EXPECT_EQ(harness::unread_input(game()), 0u) << "after the fight";
+
+    const std::string typed = "echo typed at the menu\n";
+    ASSERT_TRUE(harness::send(game(), typed));
+    EXPECT_TRUE(harness::wait_until([&] { return harness::unread_input(game()) == typed.size(); }))
+        << "the terminal does not hold what was typed at the menu";
+    click(harness::QUIT_X, harness::QUIT_Y);
+    EXPECT_TRUE(e2e::ended_with_status_zero(game().process)) << "after \"Quit\"";
+    EXPECT_EQ(harness::unread_input(game()), 0u) << "after \"Quit\"";
+}
+
 TEST_F(E2eRequests, AFightOnAPipeReadsWhatWasSentBeforeIt) {
     ASSERT_NO_FATAL_FAILURE(launch());
     ASSERT_TRUE(harness::send(game(), "3\n"));
     click(harness::PLAY_X, harness::PLAY_Y);
     // The escape is tried at the first turn, whether or not it succeeds.
     ASSERT_TRUE(wait_for_output("succesfully")) << "the escape sent before the fight was lost";
+    ASSERT_NO_FATAL_FAILURE(leave_and_quit());
+}
+
+// What the C stdio under std::cin has read ahead from a pipe belongs to the later fights too.
+TEST_F(E2eRequests, APipeKeepsEveryByteFromOneFightToTheNext) {
+    ASSERT_NO_FATAL_FAILURE(launch());
+    ASSERT_TRUE(harness::send(game(), "0\n3\n"));
+    click(harness::PLAY_X, harness::PLAY_Y);
+    ASSERT_NO_FATAL_FAILURE(wait_for_menu_after("Arzkalin", 1));
+    click(harness::PLAY_X, harness::PLAY_Y);
+    ASSERT_TRUE(wait_for_output("succesfully"))
+        << "the second fight lost what was sent with the first";
     ASSERT_NO_FATAL_FAILURE(leave_and_quit());
 }
 

@@ -1,6 +1,7 @@
 // Thousands of whole fights, each driven by its own random stream of input: numbers in and out of
 // every list, words that are not numbers, and an end of input at any point. Every fight must
-// return, and before every turn (and once more at the end) the fight must be in a sane state.
+// return within the rounds and turns its input can feed, and before every turn (and once more at
+// the end) the fight must be in a sane state. The first fight that fails ends its shard.
 //
 // Every shard's streams come from a master seed of its own, printed at its start;
 // KESTOVAL_SOAK_SEED=<seed> gives every shard that seed, so that one shard's streams can be
@@ -10,17 +11,20 @@
 #include "combat.h"
 #include "combat_interface.h"
 #include "ennemy.h"
+#include "guard.h"
 #include "loop_support.h"
 #include "player.h"
 #include "spells.h"
 #include "window_support.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -34,8 +38,8 @@ namespace {
 // by side.
 constexpr int FIGHT_COUNT = 2000;
 constexpr int SHARDS = 4;
-// Far more turns than any stream can feed: past it the fight is ended by force and reported.
-constexpr int TURN_LIMIT = 20000;
+// Each fight also gets this much processor time (guard.h), far more than the longest one needs.
+constexpr std::chrono::seconds FIGHT_TIME_LIMIT{1};
 
 struct Stream {
     std::string text;
@@ -183,10 +187,31 @@ std::string quoted(const std::string& text) {
     return out + "\"";
 }
 
+// How long a fight may last. A player's turn reads at least one token of the input, or finds the
+// input ended and ends the fight; between two of its turns the player's countdown takes
+// max_speed rounds, and an enemy acts once in every max_speed rounds of its own. Each bound is
+// twice what the input can feed: past it the fight is stuck.
+struct Fight_limits {
+    long rounds = 0;
+    long turns = 0;
+};
+
+Fight_limits limits_of(const Fight& fight, std::size_t tokens) {
+    const auto player_turns = static_cast<long>(tokens) + 1;
+    const long rounds = player_turns * static_cast<long>(fight.player.max_speed);
+    long turns = player_turns;
+    for (const Ennemy& ennemy : fight.ennemies) {
+        turns += rounds / static_cast<long>(ennemy.max_speed) + 1;
+    }
+    return {2 * rounds, 2 * turns};
+}
+
 // What the frame hook watches: the fight in progress.
 struct Watched {
     Fight* fight = nullptr;
-    int turns = 0;
+    Fight_limits limits;
+    long first_round = 0; // guard::rounds() when the fight began
+    long turns = 0;
     std::string problem; // the first one seen in this fight
 };
 
@@ -222,15 +247,23 @@ std::string problem_in(const Fight& fight) {
     return {};
 }
 
+long rounds_of_watched() {
+    return guard::rounds() - watched.first_round;
+}
+
 // Runs before every turn.
 void watch_turn() {
     ++watched.turns;
     if (watched.problem.empty()) {
         watched.problem = problem_in(*watched.fight);
     }
-    if (watched.turns == TURN_LIMIT) {
-        watched.problem += " the fight did not end after " + std::to_string(TURN_LIMIT) + " turns;";
-        watched.fight->player.health = 0.0f; // the death check ends it at the end of this round
+    const long rounds = rounds_of_watched();
+    if (watched.turns > watched.limits.turns || rounds > watched.limits.rounds) {
+        watched.problem += " the fight did not end within " + std::to_string(watched.limits.turns) +
+                           " turns and " + std::to_string(watched.limits.rounds) + " rounds (now " +
+                           std::to_string(watched.turns) + " and " + std::to_string(rounds) + ");";
+        watched.limits.turns = watched.limits.rounds = std::numeric_limits<long>::max();
+        watched.fight->player.health = 0.0f; // the death check ends it at the end of this turn
     }
 }
 
@@ -253,6 +286,9 @@ TEST_P(Soak, RandomInputNeverBreaksAFight) {
 
     int fights = 0;
     long turns = 0;
+    long rounds = 0;
+    long longest_turns = 0;
+    long longest_rounds = 0;
     long inputs = 0;
     int removals = 0;
     int deaths = 0;
@@ -261,7 +297,7 @@ TEST_P(Soak, RandomInputNeverBreaksAFight) {
 
     const auto start = std::chrono::steady_clock::now();
     loop::Frame_hook hook(watch_turn);
-    for (int number = 0; number < FIGHT_COUNT / SHARDS && failures < 3; ++number) {
+    for (int number = 0; number < FIGHT_COUNT / SHARDS && failures == 0; ++number) {
         ++fights;
         // mt19937 draws 32-bit words, held in a wider type.
         const auto seed = static_cast<std::uint32_t>(seeds());
@@ -276,7 +312,10 @@ TEST_P(Soak, RandomInputNeverBreaksAFight) {
         Fight fight = fight_between(player, random_ennemies(rng), window::screen);
         const std::size_t enemies_at_start = fight.ennemies.size();
         const Stream stream = random_stream(rng);
-        watched = {&fight, 0, {}};
+        watched = {&fight, limits_of(fight, stream.token_starts.size()), guard::rounds(), 0, {}};
+        const std::string name =
+            "fight " + std::to_string(number) + " (seed " + std::to_string(seed) + ")";
+        guard::start_step(FIGHT_TIME_LIMIT, name + " on the input " + quoted(stream.text));
 
         std::size_t consumed = 0;
         {
@@ -291,8 +330,7 @@ TEST_P(Soak, RandomInputNeverBreaksAFight) {
         }
         if (!watched.problem.empty()) {
             ++failures;
-            ADD_FAILURE() << "fight " << number << " (seed " << seed << "): " << watched.problem
-                          << "\ninput: " << quoted(stream.text);
+            ADD_FAILURE() << name << ": " << watched.problem << "\ninput: " << quoted(stream.text);
         }
         for (const std::size_t token_start : stream.token_starts) {
             if (token_start < consumed && token_start < stream.text.size()) {
@@ -300,14 +338,19 @@ TEST_P(Soak, RandomInputNeverBreaksAFight) {
             }
         }
         turns += watched.turns;
+        rounds += rounds_of_watched();
+        longest_turns = std::max(longest_turns, watched.turns);
+        longest_rounds = std::max(longest_rounds, rounds_of_watched());
         removals += fight.ennemies.size() < enemies_at_start ? 1 : 0;
         deaths += player.health == 0.0f ? 1 : 0;
     }
     const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
 
-    std::printf("soak shard %d: %d fights, %ld turns, %ld inputs in %.1f s (%d with an enemy "
-                "removed, %d ending with the player dead)\n",
-                shard, fights, turns, inputs, elapsed.count(), removals, deaths);
+    std::printf("soak shard %d: %d fights, %ld rounds, %ld turns, %ld inputs in %.1f s (%d with an "
+                "enemy removed, %d ending with the player dead); the longest fight: %ld turns, "
+                "%ld rounds\n",
+                shard, fights, rounds, turns, inputs, elapsed.count(), removals, deaths,
+                longest_turns, longest_rounds);
     EXPECT_EQ(failures, 0);
 }
 

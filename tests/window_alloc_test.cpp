@@ -5,6 +5,7 @@
 
 #include "combat_interface.h"
 #include "ennemy.h"
+#include "guard.h"
 #include "player.h"
 #include "ui_elements.h"
 #include "window_support.h"
@@ -170,6 +171,7 @@ Fight long_texts_combatants() {
 }
 
 TEST(CombatRedraw, MeasuresAndAllocatesOnlyAtCreation) {
+    guard::start_step(guard::SLOW_TEST_LIMIT, "hundreds of frames");
     struct Case {
         const char* what;
         Fight (*start)();

@@ -1,6 +1,7 @@
 // The one window of a window-test binary, open for every test it runs. ctest runs each test in
 // a process of its own; listing the tests opens no window, so it needs no display.
 
+#include "guard.h"
 #include "window_support.h"
 #include "x_answer.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
                   << "\n";
         return 1;
     }
+    guard::install(guard::TEST_LIMIT);
     const int result = RUN_ALL_TESTS();
     CloseWindow();
     return result;

@@ -32,6 +32,25 @@ if(EMSCRIPTEN)
   return()
 endif()
 
+if(WIN32)
+  # The Windows build's raylib and GLFW, built by scripts/deps.sh --windows: static libraries
+  # under the prefix. raylib's .pc file names none of what they call of Windows, which the game
+  # links itself; OpenGL is opened at run time through opengl32.
+  find_path(KESTOVAL_RAYLIB_INCLUDE_DIR raylib.h PATH_SUFFIXES include)
+  find_library(KESTOVAL_RAYLIB_LIBRARY NAMES libraylib.a)
+  find_library(KESTOVAL_GLFW_LIBRARY NAMES libglfw3.a)
+  if(NOT KESTOVAL_RAYLIB_INCLUDE_DIR OR NOT KESTOVAL_RAYLIB_LIBRARY OR NOT KESTOVAL_GLFW_LIBRARY)
+    message(FATAL_ERROR "No raylib and GLFW for Windows under \"${CMAKE_PREFIX_PATH}\": build "
+      "with scripts/windows.sh, which makes them (scripts/deps.sh --windows).")
+  endif()
+  add_library(kestoval_raylib INTERFACE)
+  target_include_directories(kestoval_raylib SYSTEM INTERFACE ${KESTOVAL_RAYLIB_INCLUDE_DIR})
+  target_link_libraries(kestoval_raylib INTERFACE ${KESTOVAL_RAYLIB_LIBRARY}
+    ${KESTOVAL_GLFW_LIBRARY} opengl32 gdi32 winmm)
+  message(STATUS "raylib for Windows: ${KESTOVAL_RAYLIB_LIBRARY}")
+  return()
+endif()
+
 # A build folder remembers what pkg-config found; when the prefix changes (another raylib from
 # scripts/deps.sh, or none), raylib is looked for anew.
 if(NOT "${CMAKE_PREFIX_PATH}" STREQUAL "${_KESTOVAL_RAYLIB_PREFIX}")

@@ -2,6 +2,7 @@
 #include "main.h"
 
 #include "combat.h"
+#include "terminal.h"
 
 #include <array>
 #include <cstdarg>
@@ -102,6 +103,7 @@ void set_window_icon() {
 } // namespace
 
 int main() {
+    prepare_console();
     SetTraceLogCallback(watch_window_log);
     InitWindow(1200, 600, "Combat Kestoval");
     SetTraceLogCallback(nullptr);

@@ -23,6 +23,10 @@
 #    same way, and holds the same tree as the .deb.
 # 5. The -web.zip holds the web page (build/web) in one folder. (scripts/test-web.sh tests the
 #    page itself in a browser.)
+# 6. The -windows-x86_64.zip holds the stripped .exe with its icon and version, a README and the
+#    licences, the texts with CR LF line ends; the .exe imports no DLL but the system's listed
+#    below. Unpacked, it plays one fight from a pipe under Wine, whose output is the Linux
+#    game's (LF line ends, UTF-8 names), then ends with status 0 after a click on "Quit".
 # It prints the time of the package build, of piuparts and of the fresh-root check. Every wait
 # is bounded.
 set -euo pipefail
@@ -45,9 +49,11 @@ build_seconds=$((SECONDS - start))
 deb=${packages[0]}
 tarball=${packages[1]}
 webzip=${packages[2]-}
-[[ $deb == *.deb && $tarball == *.tar.gz && $webzip == *-web.zip ]] ||
-    die "scripts/package.sh did not name a .deb, a .tar.gz and a -web.zip"
-log "built $deb, $tarball and $webzip in ${build_seconds} s"
+winzip=${packages[3]-}
+[[ $deb == *.deb && $tarball == *.tar.gz && $webzip == *-web.zip &&
+    $winzip == *-windows-x86_64.zip ]] ||
+    die "scripts/package.sh did not name a .deb, a .tar.gz, a -web.zip and a -windows-x86_64.zip"
+log "built $deb, $tarball, $webzip and $winzip in ${build_seconds} s"
 
 work=$(mktemp -d)
 fresh=""
@@ -104,13 +110,15 @@ if [ -z "$(git status --porcelain --untracked-files=no)" ]; then
         { tail -n 30 "$work/again.log" >&2; die "the second build failed"; }
     log "built again in $other in $((SECONDS - start)) s"
     again=("${again[@]/#/$other/}") # package.sh names them from the clone's root
-    [[ ${#again[@]} -eq 3 && -f ${again[0]} && -f ${again[1]} && -f ${again[2]} ]] ||
-        die "the second build named no .deb, .tar.gz and -web.zip"
-    sha256sum "$deb" "$tarball" "$webzip" "${again[@]}" | sed 's/^/    /' >&2
+    [[ ${#again[@]} -eq 4 && -f ${again[0]} && -f ${again[1]} && -f ${again[2]} &&
+        -f ${again[3]} ]] ||
+        die "the second build named no .deb, .tar.gz, -web.zip and -windows-x86_64.zip"
+    sha256sum "$deb" "$tarball" "$webzip" "$winzip" "${again[@]}" | sed 's/^/    /' >&2
     cmp "$deb" "${again[0]}" || die "the .deb is not reproducible"
     cmp "$tarball" "${again[1]}" || die "the .tar.gz is not reproducible"
     cmp "$webzip" "${again[2]}" || die "the -web.zip is not reproducible"
-    log "reproducible: both builds gave the same .deb, .tar.gz and -web.zip"
+    cmp "$winzip" "${again[3]}" || die "the -windows-x86_64.zip is not reproducible"
+    log "reproducible: both builds gave the same .deb, .tar.gz, -web.zip and -windows-x86_64.zip"
     rm -rf "$work/elsewhere"
 else
     log "the work tree has uncommitted changes: the reproducibility check is left out"
@@ -209,4 +217,52 @@ for f in index.html page.js combat-kestoval.js combat-kestoval.wasm xterm/xterm.
     grep -qx "$web_top/$f" "$work/zip-tree" || die "the -web.zip has no $f"
 done
 log "the -web.zip holds the page: $(wc -l <"$work/zip-tree") files"
+
+# ------------------------------------------------------------------ the Windows zip
+# The DLLs the program may import: Windows' own. raylib's OpenGL (opengl32) is opened at run
+# time; the C++ runtime and the threads library are linked in.
+readonly SYSTEM_DLLS="GDI32.dll KERNEL32.dll msvcrt.dll SHELL32.dll USER32.dll WINMM.dll"
+win_top=$(basename "$winzip" .zip)
+unzip -Z1 "$winzip" | LC_ALL=C sort >"$work/winzip-tree"
+printf "$win_top/%s\n" LICENSE.txt README.txt combat-kestoval.exe licenses/glfw.txt \
+    licenses/mingw-w64.txt licenses/raylib.txt | LC_ALL=C sort >"$work/winzip-expected"
+diff -u "$work/winzip-expected" "$work/winzip-tree" >&2 ||
+    die "the -windows-x86_64.zip does not hold the program, its README and the licences"
+unzip -q "$winzip" -d "$unpacked"
+win=$unpacked/$win_top
+for f in "$win"/*.txt "$win"/licenses/*.txt; do
+    [ "$(grep -c $'\r$' "$f")" -eq "$(wc -l <"$f")" ] || die "${f#"$win"/} has lines without CR LF"
+done
+grep -q "Combat Kestoval $version for Windows" "$win/README.txt" ||
+    die "the Windows README does not name version $version"
+exe=$win/combat-kestoval.exe
+file -b "$exe" | grep -q '^PE32+ executable (console) x86-64 (stripped' ||
+    die "the .exe is not a stripped 64-bit console program: $(file -b "$exe")"
+dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr '\n' ' ')
+log "the .exe: $(stat -c %s "$exe") bytes (the zip $(stat -c %s "$winzip")); it imports $dlls"
+for dll in $dlls; do
+    [[ " $SYSTEM_DLLS " == *" $dll "* ]] || die "the .exe imports $dll, which is not Windows' own"
+done
+resources=$(wrestool -l "$exe")
+grep -q 'type=group_icon' <<<"$resources" || die "the .exe has no icon"
+[ "$(grep -c 'type=icon ' <<<"$resources")" -eq 6 ] || die "the .exe's icon does not hold 6 sizes"
+# The version resource's texts are UTF-16: without their zero bytes, a key and its value touch.
+wrestool -x --raw --type=version "$exe" | tr -d '\0' | grep -aq "ProductVersion.\{0,4\}$version" ||
+    die "the .exe's version information does not say $version"
+
+# One fight from a pipe under Wine, in a Wine prefix of this check's own, then "Quit".
+wine_base=$root/build/package-check-wine
+rm -rf "$wine_base" "$wine_base".*
+mkdir -p "$wine_base"
+WINEDEBUG=-all WINEPREFIX=$wine_base scripts/display.sh run sh -c \
+    "/usr/lib/wine/wine64 wineboot --init && /usr/lib/wine/wineserver -w"
+KESTOVAL_WINE_BASE=$wine_base WINEDEBUG=-all env -u DISPLAY -u WAYLAND_DISPLAY \
+    scripts/display.sh check-menu --wait 60 --fight $'0\n' --output "$work/windows.out" \
+    scripts/wine-game.sh "$exe" 2>"$work/check.log" ||
+    { sed 's/^/    /' "$work/check.log" >&2; die "the Windows program: the fight and menu check failed"; }
+rm -rf "$wine_base"
+if grep -q $'\r' "$work/windows.out"; then die "the Windows program writes CR LF"; fi
+grep -qx 'Coindithaï' "$work/windows.out" || die "the Windows program's output lacks \"Coindithaï\""
+grep -qx "Arzkalin's turn" "$work/windows.out" || die "the Windows program's fight did not run"
+log "the Windows program under Wine: a fight from a pipe, then \"Quit\" with status 0"
 log "passed: package build ${build_seconds} s, piuparts ${piuparts_seconds} s, fresh-root check ${root_seconds} s"

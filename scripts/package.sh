@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the game's three packages, from the repository's root:
+# Builds the game's four packages, from the repository's root:
 #
 #   scripts/package.sh
 #
@@ -7,12 +7,14 @@
 #   build/package/combat-kestoval-VERSION-linux-x86_64.tar.gz  the same tree, to unpack anywhere
 #   build/package/combat-kestoval-VERSION-web.zip            the web page (scripts/web.sh), for any
 #                                                            static web host
+#   build/package/combat-kestoval-VERSION-windows-x86_64.zip  the game for 64-bit Windows
+#                                                            (scripts/windows.sh's build)
 #
 # The first run installs what the build and the packaging need (the build's Debian packages,
 # the packaging tools, and GLFW and raylib built from Debian's sources into a per-user cache);
 # later runs reuse it. The program is a Release build in build/release, with Debian's
 # hardening flags, and GLFW and raylib, built with the same flags, linked in statically on
-# every release. build/package/ holds only the three packages.
+# every release. build/package/ holds only the four packages.
 #
 # The packages are reproducible: two builds of one commit give the same bytes, whatever the
 # clone's path, the umask, the time zone or the locale. Every time stamp is SOURCE_DATE_EPOCH,
@@ -88,4 +90,37 @@ find "$stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
     TZ=UTC zip -X -D -q -9 "$root/$out/$name.zip" -@)
 rm -rf "$stage"
 
-printf '%s\n' "${debs[0]}" "${tars[0]}" "$out/$name.zip"
+# ----------------------------------------------------------------- the Windows zip
+# The game for Windows in one folder of the zip: the stripped .exe (its icon and version in its
+# resources, no time stamp in its header), a short README, the game's licence and those of what
+# the program links in, every text with CR LF line ends. Built like the web page's zip, without
+# the flags of Debian's programs, which are not for MinGW-w64.
+windows_zip() { # windows_zip VERSION: writes the zip into $out and prints its path
+    local version=$1 name stage prefix
+    name=combat-kestoval-$version-windows-x86_64
+    stage=build/windows-zip
+    prefix=$(scripts/deps.sh --windows)
+    env -u CFLAGS -u CPPFLAGS -u CXXFLAGS -u LDFLAGS KESTOVAL_PREFIX="$prefix" \
+        cmake --preset windows-release --fresh >&2
+    cmake --build --preset windows-release >&2
+    rm -rf "$stage"
+    mkdir -p "$stage/$name/licenses"
+    cmake --install build/windows-release --prefix "$stage/$name" --strip >&2
+    # Text files for Windows: CR LF line ends, whatever their source has.
+    crlf() { sed 's/\r$//; s/$/\r/' "$1" >"$2"; }
+    crlf packaging/windows/README.txt "$stage/$name/README.txt"
+    sed -i "s/@VERSION@/$version/" "$stage/$name/README.txt"
+    crlf LICENSE "$stage/$name/LICENSE.txt"
+    crlf "$prefix/share/licenses/raylib.txt" "$stage/$name/licenses/raylib.txt"
+    crlf "$prefix/share/licenses/glfw.txt" "$stage/$name/licenses/glfw.txt"
+    crlf /usr/share/doc/mingw-w64-common/copyright "$stage/$name/licenses/mingw-w64.txt"
+    chmod -R u=rwX,go=rX "$stage"
+    find "$stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+    (cd "$stage" && find "$name" -type f | LC_ALL=C sort |
+        TZ=UTC zip -X -D -q -9 "$root/$out/$name.zip" -@)
+    rm -rf "$stage"
+    printf '%s\n' "$out/$name.zip"
+}
+windows=$(windows_zip "$version")
+
+printf '%s\n' "${debs[0]}" "${tars[0]}" "$out/$name.zip" "$windows"

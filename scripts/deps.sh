@@ -21,10 +21,10 @@
 #               raylib built for emscripten (PLATFORM_WEB) from the same Debian source package,
 #               into the cache's web/ folder. Its prefix is the one printed.
 #   --browser   also install Debian's chromium, which the page's tests drive.
-#   --windows   also install MinGW-w64, Wine and icoutils, and make the libraries of the Windows
-#               build: GLFW, raylib and GoogleTest cross-built from Debian's source packages,
-#               static, with the repository's cmake/mingw-w64-x86_64.cmake, into the cache's
-#               windows/ folder. Its prefix is the one printed.
+#   --windows   also install MinGW-w64, Wine, icoutils and evilwm, and make the libraries of the
+#               Windows build: GLFW, raylib and GoogleTest cross-built from Debian's source
+#               packages, static, with the repository's cmake/mingw-w64-x86_64.cmake, into the
+#               cache's windows/ folder. Its prefix is the one printed.
 #   -h, --help  print this header.
 #
 # stdout gets at most one line: the prefix of a raylib built into the cache, for CMake's
@@ -71,9 +71,10 @@ readonly PACKAGE_PKGS=(lintian desktop-file-utils appstream librsvg2-bin dpkg-de
 readonly WEB_PKGS=(emscripten python3 node-acorn)
 readonly BROWSER_PKGS=(chromium fonts-dejavu-core)
 # The cross compilers, Wine to run what they build (wine64 is the 64-bit loader), icotool for the
-# program's icon, zip for its package.
+# program's icon, zip for its package, and a small window manager with xprop for the windows of
+# Wine under Xvfb (scripts/wine-game.sh).
 readonly WINDOWS_PKGS=(g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64 icoutils zip unzip
-  dpkg-dev xz-utils librsvg2-bin)
+  dpkg-dev xz-utils librsvg2-bin evilwm x11-utils)
 
 log() { printf 'deps.sh: %s\n' "$*" >&2; }
 die() {

@@ -10,6 +10,11 @@
 # once share no Wine server and one that ends leaves nothing behind for the next. The game gets
 # this script's standard streams, and its exit status is this script's; the script ends once its
 # Wine server has ended.
+#
+# NOTE: Wine waits 2 s at the close of a window for a window manager to answer: on a display
+# without one (an Xvfb of the tests), the script starts evilwm there for the game's run. And once
+# the game has ended, what is left of Wine (its services) is ended at once rather than waited
+# for; the prefix is thrown away then.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 program=${1:-$root/build/windows/combat-kestoval.exe}
@@ -22,11 +27,20 @@ cp -al "$base/." "$WINEPREFIX/"
 # The server ends as soon as its last program has: `wineserver -w` waits no longer than that.
 "$wineserver" -p0
 
-game=""
+game="" manager=""
 # shellcheck disable=SC2317 # called by the trap
 stop() {
     if [ -n "$game" ]; then kill -TERM "$game" 2>/dev/null || true; fi
 }
+if [ -n "${DISPLAY:-}" ] && ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+    # The X server's own font: the display may have no other.
+    evilwm -fn fixed >/dev/null 2>&1 &
+    manager=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.05
+    done
+fi
 trap stop TERM INT
 status=0
 # In the background for the signals above, and still on this script's standard input (a
@@ -38,6 +52,8 @@ wait "$game" || status=$?
 if kill -0 "$game" 2>/dev/null; then
     wait "$game" || status=$?
 fi
+"$wineserver" -k 2>/dev/null || true
 "$wineserver" -w
+if [ -n "$manager" ]; then kill "$manager" 2>/dev/null || true; fi
 rm -rf "$WINEPREFIX"
 exit "$status"

@@ -61,17 +61,28 @@ start=$SECONDS
 base=$root/build/windows/wine
 rm -rf "$base" "$base".*
 mkdir -p "$base"
-WINEPREFIX=$base "$display" run sh -c "'$wine' wineboot --init && '$wineserver' -w"
+# The server ends with its last program (-p0), rather than 3 s later.
+WINEPREFIX=$base "$display" run sh -c "'$wineserver' -p0 && '$wine' wineboot --init && '$wineserver' -w"
 log "made the Wine prefix in $((SECONDS - start)) s"
 
-# The console tests: one prefix for the run of ctest, a copy of the base.
+# The console tests: one prefix for the run of ctest, a copy of the base. Its server and Wine's
+# services run from before the first test to after the last, rather than starting again for
+# every test; they are started on /dev/null, since a service that held a test's output open
+# would keep ctest waiting for it.
+start=$SECONDS
 console=$base.console
 cp -al "$base/." "$console/"
-WINEPREFIX=$console "$display" run ctest --preset windows --parallel "$(nproc)"
-WINEPREFIX=$console "$wineserver" -w
+WINEPREFIX=$console "$display" run sh -c "
+    '$wineserver' -p </dev/null >/dev/null 2>&1 && '$wine' wineboot </dev/null >/dev/null 2>&1 &&
+    ctest --preset windows --parallel $(nproc); status=\$?
+    '$wineserver' -k; '$wineserver' -w; exit \$status"
 rm -rf "$console"
+log "the console tests under Wine in $((SECONDS - start)) s"
 
 # The end-to-end tests: every start of the game in a prefix of its own (scripts/wine-game.sh).
+start=$SECONDS
 KESTOVAL_WINE_BASE=$base ctest --preset windows-e2e --parallel "$(nproc)" \
     --exclude-regex "$LINUX_ONLY"
-log "passed: $(du -h build/windows/combat-kestoval.exe | cut -f1) combat-kestoval.exe; tests in $((SECONDS - start)) s"
+log "the end-to-end tests against the .exe under Wine in $((SECONDS - start)) s"
+rm -rf "$base"
+log "passed: combat-kestoval.exe of $(stat -c %s build/windows/combat-kestoval.exe) bytes (not stripped)"

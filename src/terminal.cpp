@@ -4,6 +4,7 @@
 #include "terminal.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #ifdef _WIN32
@@ -19,6 +20,19 @@
 
 #ifdef _WIN32
 
+namespace {
+
+// The console's code page before the game's start, given back at its end.
+// NOTE: the one piece of state the terminal keeps: std::atexit takes no context.
+UINT console_code_page = 0;
+
+void restore_console_code_page() {
+    std::fflush(stdout);
+    SetConsoleOutputCP(console_code_page);
+}
+
+} // namespace
+
 void prepare_console() {
     // NOTE: the C library's text mode would write every "\n" as CR LF; the game's lines end in
     // LF alone, as on every other system, and a console shows them the same.
@@ -26,8 +40,10 @@ void prepare_console() {
     if (_isatty(_fileno(stdout)) != 0) {
         // The names and arrows of the fight ("Coindithaï", "↑") are written in UTF-8. The console
         // gets each line whole, at its flush: a character cut between two writes would show as
-        // two wrong ones.
+        // two wrong ones. The console started from a Command Prompt gets its code page back.
+        console_code_page = GetConsoleOutputCP();
         SetConsoleOutputCP(CP_UTF8);
+        std::atexit(restore_console_code_page);
         std::setvbuf(stdout, nullptr, _IOFBF, BUFSIZ);
     }
 }

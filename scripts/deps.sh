@@ -40,7 +40,8 @@
 #      built from Debian's source package against it, into the cache;
 #   5. otherwise (Debian 12): GLFW and raylib are both built from Debian's source packages.
 # Built libraries are static; an install is moved into place only once it is complete.
-# With --package, only ways 2 and 5 are taken, in a cache of their own; --web has its own too.
+# With --package, only ways 2 and 5 are taken, in a cache of their own; --web and --windows
+# have their own too.
 #
 # Packages are installed with apt-get (sudo when not root). Source packages come through a
 # private apt kept in the cache (its own sources, lists and state): the machine's apt

@@ -23,6 +23,9 @@ readonly wine=/usr/lib/wine/wine64 wineserver=/usr/lib/wine/wineserver
 
 WINEPREFIX=$(mktemp -d "$base.run.XXXXXX")
 export WINEPREFIX WINEDEBUG=${WINEDEBUG:--all}
+# NOTE: Mesa's software OpenGL draws with threads of its own, which now and then crashed Wine's
+# process at its end, once the window was closed; drawn by the game's thread alone, it does not.
+export LP_NUM_THREADS=0
 cp -al "$base/." "$WINEPREFIX/"
 # The server ends as soon as its last program has: `wineserver -w` waits no longer than that.
 "$wineserver" -p0

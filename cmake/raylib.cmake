@@ -6,22 +6,29 @@
 #             one scripts/deps.sh built into its cache (static, with a static GLFW beside it)
 #   package   the packages' raylib, always the cache's (scripts/deps.sh --package)
 #   web       the web page's, built by emscripten into the cache (scripts/deps.sh --web)
-# The cache is ${XDG_CACHE_HOME:-~/.cache}/kestoval/deps, with package/ and web/ inside it.
+#   windows   the Windows game's, built by MinGW-w64 into the cache with its GLFW
+#             (scripts/deps.sh --windows)
+# The cache is ${XDG_CACHE_HOME:-~/.cache}/kestoval/deps, with package/, web/ and windows/
+# inside it.
 # A raylib named in CMAKE_PREFIX_PATH comes before all of these.
 include_guard(GLOBAL)
 
 set(KESTOVAL_RAYLIB_MIN_VERSION 5.5)
-set(KESTOVAL_RAYLIB desktop CACHE STRING "Which raylib: desktop, package or web")
+set(KESTOVAL_RAYLIB desktop CACHE STRING "Which raylib: desktop, package, web or windows")
 if(EMSCRIPTEN)
-  set(KESTOVAL_RAYLIB web CACHE STRING "Which raylib: desktop, package or web" FORCE)
+  set(KESTOVAL_RAYLIB web CACHE STRING "Which raylib: desktop, package, web or windows" FORCE)
+elseif(WIN32)
+  set(KESTOVAL_RAYLIB windows CACHE STRING "Which raylib: desktop, package, web or windows" FORCE)
 endif()
 
 # The command that makes each kind, for the messages.
 set(_kestoval_deps_desktop "scripts/deps.sh")
 set(_kestoval_deps_package "scripts/deps.sh --package")
 set(_kestoval_deps_web "scripts/deps.sh --web")
+set(_kestoval_deps_windows "scripts/deps.sh --windows")
 if(NOT DEFINED _kestoval_deps_${KESTOVAL_RAYLIB})
-  message(FATAL_ERROR "KESTOVAL_RAYLIB is \"${KESTOVAL_RAYLIB}\": it is desktop, package or web.")
+  message(FATAL_ERROR "KESTOVAL_RAYLIB is \"${KESTOVAL_RAYLIB}\": it is desktop, package, web or "
+    "windows.")
 endif()
 set(_kestoval_deps_command ${_kestoval_deps_${KESTOVAL_RAYLIB}})
 
@@ -98,6 +105,42 @@ if(KESTOVAL_RAYLIB STREQUAL "web")
   target_link_libraries(kestoval_raylib INTERFACE ${KESTOVAL_RAYLIB_LIBRARY})
   target_link_options(kestoval_raylib INTERFACE -sUSE_GLFW=3)
   message(STATUS "raylib for the web: ${KESTOVAL_RAYLIB_LIBRARY}")
+  return()
+endif()
+
+if(KESTOVAL_RAYLIB STREQUAL "windows")
+  # The Windows build's raylib and GLFW, built by scripts/deps.sh --windows: static libraries
+  # under the prefix. raylib's .pc file names none of what they call of Windows, which the game
+  # links itself; OpenGL is opened at run time through opengl32.
+  set(_kestoval_prefix "${CMAKE_PREFIX_PATH}")
+  if(NOT _kestoval_prefix)
+    _kestoval_cached_raylib(_kestoval_prefix)
+  endif()
+  if(NOT "${_kestoval_prefix}" STREQUAL "${_KESTOVAL_RAYLIB_PREFIX}")
+    unset(KESTOVAL_RAYLIB_INCLUDE_DIR CACHE)
+    unset(KESTOVAL_RAYLIB_LIBRARY CACHE)
+    unset(KESTOVAL_GLFW_LIBRARY CACHE)
+    set(_KESTOVAL_RAYLIB_PREFIX "${_kestoval_prefix}" CACHE INTERNAL "The prefix raylib was found in")
+  endif()
+  if(_kestoval_prefix)
+    find_path(KESTOVAL_RAYLIB_INCLUDE_DIR raylib.h PATHS ${_kestoval_prefix} PATH_SUFFIXES include
+      NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+    find_library(KESTOVAL_RAYLIB_LIBRARY NAMES libraylib.a PATHS ${_kestoval_prefix}
+      PATH_SUFFIXES lib NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+    find_library(KESTOVAL_GLFW_LIBRARY NAMES libglfw3.a PATHS ${_kestoval_prefix}
+      PATH_SUFFIXES lib NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  endif()
+  if(NOT KESTOVAL_RAYLIB_INCLUDE_DIR OR NOT KESTOVAL_RAYLIB_LIBRARY OR NOT KESTOVAL_GLFW_LIBRARY)
+    _kestoval_no_raylib("No raylib and GLFW for Windows were found.")
+  endif()
+  add_library(kestoval_raylib INTERFACE)
+  target_include_directories(kestoval_raylib SYSTEM INTERFACE ${KESTOVAL_RAYLIB_INCLUDE_DIR})
+  target_link_libraries(kestoval_raylib INTERFACE ${KESTOVAL_RAYLIB_LIBRARY}
+    ${KESTOVAL_GLFW_LIBRARY} opengl32 gdi32 winmm)
+  # GoogleTest for Windows lies under the same prefix, inside the cross-build's root.
+  list(APPEND CMAKE_PREFIX_PATH ${_kestoval_prefix})
+  list(APPEND CMAKE_FIND_ROOT_PATH ${_kestoval_prefix})
+  message(STATUS "raylib for Windows: ${KESTOVAL_RAYLIB_LIBRARY}")
   return()
 endif()
 

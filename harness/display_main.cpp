@@ -5,12 +5,16 @@
 //   kestoval_display run COMMAND [ARG...]
 //       Runs the command with a display: the one in DISPLAY when it is set, otherwise an Xvfb
 //       of its own for as long as the command runs. Exits with the command's status.
-//   kestoval_display check-menu [--wait SECONDS] [--screenshot FILE] COMMAND [ARG...]
+//   kestoval_display check-menu [--wait SECONDS] [--screenshot FILE] [--fight INPUT]
+//                               [--output FILE] COMMAND [ARG...]
 //       Starts the command (the game, or what starts it) on the display of DISPLAY, or on an
 //       Xvfb of its own when DISPLAY is not set; waits at most SECONDS (default 10) for its
 //       window, then until the window shows the menu; keeps a screenshot of it in FILE when
-//       asked; clicks "Quit" and expects the game to end with status 0. Exits with status 0
-//       when all went well, else says which step failed, keeps its folder and exits with 1.
+//       asked. With --fight, sends INPUT on the game's standard input (a pipe), clicks "Play"
+//       and waits until the fight has printed its menu and the window shows the main menu
+//       again. Then clicks "Quit" and expects the game to end with status 0, and copies the
+//       game's standard output to the --output FILE when asked. Exits with status 0 when all
+//       went well, else says which step failed, keeps its folder and exits with 1.
 
 #include "harness.h"
 
@@ -19,10 +23,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include <sys/wait.h>
@@ -34,7 +40,8 @@ namespace {
 
 constexpr std::string_view USAGE =
     "usage: kestoval_display run COMMAND [ARG...]\n"
-    "       kestoval_display check-menu [--wait SECONDS] [--screenshot FILE] COMMAND [ARG...]\n";
+    "       kestoval_display check-menu [--wait SECONDS] [--screenshot FILE] [--fight INPUT]\n"
+    "                               [--output FILE] COMMAND [ARG...]\n";
 
 // Runs the command with the standard streams of this one, and returns its exit status (128 + N
 // when signal N ended it).
@@ -109,21 +116,56 @@ std::string ended_with_status_zero(harness::Session& session) {
     return "";
 }
 
-int check_menu(const std::vector<std::string>& argv, std::chrono::milliseconds wait,
-               const std::string& screenshot) {
+// What check-menu does besides showing the menu and quitting.
+struct Check_options {
+    std::chrono::milliseconds wait = harness::WAIT_LIMIT; // for the window to show
+    std::string screenshot;                               // the menu's picture, when not empty
+    std::optional<std::string> fight;                     // the input of one fight first
+    std::string output;                                   // the game's output, when not empty
+};
+
+// Sends the fight's input, clicks "Play", and waits for the fight's menu, then for the main
+// menu once the fight is over (the window shows the menu only after the fight has returned).
+std::string play_one_fight(harness::Session& session, const std::string& input) {
+    if (!harness::send(*session.game, input)) {
+        return "the fight's input could not be sent";
+    }
+    std::string failed = harness::click(session, harness::PLAY_X, harness::PLAY_Y);
+    if (!failed.empty()) {
+        return failed;
+    }
+    if (!harness::wait_for_output(session, "1. Spell book\n")) {
+        return "no fight started after a click on \"Play\"";
+    }
+    failed = harness::wait_for_screen(session, harness::check_menu);
+    return failed.empty() ? "" : "the menu did not come back after the fight: " + failed;
+}
+
+int check_menu(const std::vector<std::string>& argv, const Check_options& options) {
     harness::Session session;
     std::string failed = harness::open_session(session, harness::Display::EXISTING);
     if (failed.empty()) {
-        failed = harness::launch_command(session, argv, wait);
+        failed = harness::launch_command(session, argv, options.wait);
     }
-    if (failed.empty() && !screenshot.empty()) {
-        failed = harness::save_screenshot(session, screenshot);
+    if (failed.empty() && !options.screenshot.empty()) {
+        failed = harness::save_screenshot(session, options.screenshot);
+    }
+    if (failed.empty() && options.fight) {
+        failed = play_one_fight(session, *options.fight);
     }
     if (failed.empty()) {
         failed = harness::click(session, harness::QUIT_X, harness::QUIT_Y);
     }
     if (failed.empty()) {
         failed = ended_with_status_zero(session);
+    }
+    if (!options.output.empty() && session.game) {
+        std::error_code error;
+        std::filesystem::copy_file(session.game->output, options.output,
+                                   std::filesystem::copy_options::overwrite_existing, error);
+        if (error && failed.empty()) {
+            failed = "the game's output could not be copied to " + options.output;
+        }
     }
     harness::close_session(session, !failed.empty());
     if (!failed.empty()) {
@@ -150,14 +192,17 @@ int main(int argc, char** argv) {
     SetTraceLogLevel(LOG_WARNING);
     // Writing to the input of a game that has already ended must fail, not end the check.
     std::signal(SIGPIPE, SIG_IGN);
-    std::chrono::milliseconds wait = harness::WAIT_LIMIT;
-    std::string screenshot;
+    Check_options options;
     std::size_t i = 1;
     for (; i + 1 < args.size() && args[i].starts_with("--"); i += 2) {
         if (args[i] == "--wait") {
-            wait = std::chrono::seconds(std::atoi(args[i + 1].c_str()));
+            options.wait = std::chrono::seconds(std::atoi(args[i + 1].c_str()));
         } else if (args[i] == "--screenshot") {
-            screenshot = args[i + 1];
+            options.screenshot = args[i + 1];
+        } else if (args[i] == "--fight") {
+            options.fight = args[i + 1];
+        } else if (args[i] == "--output") {
+            options.output = args[i + 1];
         } else {
             std::cerr << USAGE;
             return 2;
@@ -167,6 +212,5 @@ int main(int argc, char** argv) {
         std::cerr << USAGE;
         return 2;
     }
-    return check_menu({args.begin() + static_cast<std::ptrdiff_t>(i), args.end()}, wait,
-                      screenshot);
+    return check_menu({args.begin() + static_cast<std::ptrdiff_t>(i), args.end()}, options);
 }

@@ -2,7 +2,7 @@
 # Installs what building Combat Kestoval needs, and makes sure a raylib >= 5.5 is there for CMake.
 #
 # Usage:
-#   scripts/deps.sh [--test] [--lint] [--fuzz] [--package] [--web] [--browser]
+#   scripts/deps.sh [--test] [--lint] [--fuzz] [--package] [--web] [--browser] [--windows]
 #   cmake --preset test        (the presets find the raylib this script provides)
 #
 # The Debian packages of each purpose are listed in scripts/deps/PURPOSE.list, one a line;
@@ -20,6 +20,10 @@
 #               raylib built for emscripten (PLATFORM_WEB) from the same Debian source package,
 #               into the cache's web/ folder. Its prefix is the one printed.
 #   --browser   also Debian's chromium, which the page's tests drive (browser.list).
+#   --windows   also MinGW-w64, Wine, icoutils and evilwm (windows.list), and make the libraries
+#               of the Windows build: GLFW, raylib and GoogleTest cross-built from Debian's
+#               source packages, static, with the repository's cmake/mingw-w64-x86_64.cmake,
+#               into the cache's windows/ folder. Its prefix is the one printed.
 #   -h, --help  print this header.
 #
 # stdout gets at most one line: the prefix of a raylib built into the cache, for CMake's
@@ -40,7 +44,8 @@
 #      built from Debian's source package against it, into the cache;
 #   5. otherwise (Debian 12): GLFW and raylib are both built from Debian's source packages.
 # Built libraries are static; an install is moved into place only once it is complete.
-# With --package, only ways 2 and 5 are taken, in a cache of their own; --web has its own too.
+# With --package, only ways 2 and 5 are taken, in a cache of their own; --web and --windows
+# have their own too.
 #
 # Source packages come through a private apt kept in the cache (its own sources, lists and
 # state): the machine's apt configuration is read, never changed. Its sources name the Debian mirror that apt reports for
@@ -54,6 +59,7 @@ set -euo pipefail
 # Debian's source packages that are built, pinned; the suite's current one when the pin is gone.
 readonly GLFW_PIN=3.4-3 GLFW_SUITE=trixie GLFW_MIN=3.4
 readonly RAYLIB_PIN=6.0+ds-2 RAYLIB_SUITE=sid RAYLIB_MIN=5.5
+readonly GTEST_PIN=1.16.0-1 GTEST_SUITE=trixie
 readonly KEYRING=/usr/share/keyrings/debian-archive-keyring.gpg
 
 LISTS=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/deps
@@ -184,7 +190,8 @@ private_apt() { # private_apt DIR MIRROR
   mkdir -p "$dir"/{lists/partial,cache/archives/partial,state,etc/sources.list.d,etc/preferences.d}
   : >"$dir/state/status"
   : >"$dir/etc/sources.list"
-  for s in "$GLFW_SUITE" "$RAYLIB_SUITE"; do
+  for s in "$GLFW_SUITE" "$RAYLIB_SUITE" "$GTEST_SUITE"; do
+    grep -q " $s main\$" "$dir/etc/sources.list" && continue
     printf 'deb-src [signed-by=%s] %s %s main\n' "$KEYRING" "$mirror" "$s" >>"$dir/etc/sources.list"
   done
   APT_OPTS=(-q
@@ -347,6 +354,83 @@ build_raylib_web() { # build_raylib_web DEPS MIRROR STAND_INS
   printf '%s\n' "$prefix"
 }
 
+# Builds GLFW, raylib and GoogleTest for Windows with MinGW-w64 into DEPS; prints the prefix. The
+# repository's toolchain file is part of what the prefix was built from.
+build_windows_libs() { # build_windows_libs DEPS MIRROR TOOLCHAIN
+  local deps=$1 mirror=$2 toolchain=$3
+  private_apt "$deps/apt" "$mirror"
+  local raylib_v glfw_v gtest_v work prefix
+  raylib_v=$(source_version raylib "$RAYLIB_PIN" "$RAYLIB_SUITE")
+  glfw_v=$(source_version glfw3 "$GLFW_PIN" "$GLFW_SUITE")
+  gtest_v=$(source_version googletest "$GTEST_PIN" "$GTEST_SUITE")
+  version_ge "$(upstream_version "$raylib_v")" "$RAYLIB_MIN" ||
+    die "Debian's raylib is $raylib_v, older than $RAYLIB_MIN"
+  version_ge "$(upstream_version "$glfw_v")" "$GLFW_MIN" ||
+    die "Debian's glfw3 is $glfw_v, older than $GLFW_MIN"
+  prefix=$deps/raylib-$(upstream_version "$raylib_v")
+  work=$(mktemp -d "$deps/.build.XXXXXX")
+  WORK_DIR=$work
+  local logf=$work/build.log jobs=${KESTOVAL_DEPS_JOBS:-$(nproc)} stage=$work/stage
+  mkdir -p "$work/dl"
+  (cd "$work/dl" && run_logged "$logf" papt_get -d source "raylib=$raylib_v" "glfw3=$glfw_v" \
+    "googletest=$gtest_v")
+  run_logged "$logf" dpkg-source -x "$work/dl/raylib_${raylib_v#*:}.dsc" "$work/raylib-src"
+  run_logged "$logf" dpkg-source -x "$work/dl/glfw3_${glfw_v#*:}.dsc" "$work/glfw-src"
+  run_logged "$logf" dpkg-source -x "$work/dl/googletest_${gtest_v#*:}.dsc" "$work/gtest-src"
+  # Configured for the final prefix, installed with DESTDIR beside it; each library finds the
+  # ones before it in the stage. The build folder's random name does not reach the libraries.
+  local -a common=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib -DBUILD_SHARED_LIBS=OFF
+    -DCMAKE_PREFIX_PATH="$stage$prefix" -DCMAKE_FIND_PACKAGE_PREFER_CONFIG=ON
+    "-DCMAKE_C_FLAGS=-ffile-prefix-map=$work=." "-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$work=.")
+  log "building GLFW $(upstream_version "$glfw_v") for Windows (static, Win32) with $jobs jobs"
+  run_logged "$logf" cmake -S "$work/glfw-src" -B "$work/glfw-build" "${common[@]}" \
+    -DGLFW_BUILD_DOCS=OFF -DGLFW_BUILD_TESTS=OFF -DGLFW_BUILD_EXAMPLES=OFF -DGLFW_INSTALL=ON
+  grep -q 'Including Win32 support' "$logf" || die "GLFW was configured without Win32 (log: $logf)"
+  run_logged "$logf" cmake --build "$work/glfw-build" --parallel "$jobs"
+  DESTDIR=$stage run_logged "$logf" cmake --install "$work/glfw-build"
+  log "building raylib $(upstream_version "$raylib_v") for Windows (static, external GLFW) with $jobs jobs"
+  run_logged "$logf" cmake -S "$work/raylib-src" -B "$work/raylib-build" "${common[@]}" \
+    -DPLATFORM=Desktop -DUSE_EXTERNAL_GLFW=ON -DBUILD_EXAMPLES=OFF
+  run_logged "$logf" cmake --build "$work/raylib-build" --parallel "$jobs"
+  DESTDIR=$stage run_logged "$logf" cmake --install "$work/raylib-build"
+  log "building GoogleTest $(upstream_version "$gtest_v") for Windows (static) with $jobs jobs"
+  run_logged "$logf" cmake -S "$work/gtest-src" -B "$work/gtest-build" "${common[@]}" \
+    -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=OFF
+  run_logged "$logf" cmake --build "$work/gtest-build" --parallel "$jobs"
+  DESTDIR=$stage run_logged "$logf" cmake --install "$work/gtest-build"
+  # The licences of what the program links in, for its package.
+  mkdir -p "$stage$prefix/share/licenses"
+  cp "$work/raylib-src/LICENSE" "$stage$prefix/share/licenses/raylib.txt"
+  cp "$work/glfw-src/LICENSE.md" "$stage$prefix/share/licenses/glfw.txt"
+  printf 'raylib=%s\nglfw3=%s\ngoogletest=%s\ntoolchain=%s\n' "$raylib_v" "$glfw_v" "$gtest_v" \
+    "$(sha256sum "$toolchain" | cut -d' ' -f1)" >"$stage$prefix/.kestoval-deps"
+  windows_prefix_complete "$stage$prefix" || die "the install is incomplete (log: $logf)"
+  rm -rf "$prefix"
+  mv "$stage$prefix" "$prefix"
+  log "installed into $prefix"
+  printf '%s\n' "$prefix"
+}
+
+windows_prefix_complete() {
+  [ -f "$1/.kestoval-deps" ] && [ -f "$1/lib/libraylib.a" ] && [ -f "$1/include/raylib.h" ] &&
+    [ -f "$1/lib/libglfw3.a" ] && [ -f "$1/lib/cmake/GTest/GTestConfig.cmake" ] &&
+    [ -f "$1/share/licenses/raylib.txt" ] && [ -f "$1/share/licenses/glfw.txt" ]
+}
+
+# The Windows libraries built earlier with the same toolchain file, if there are.
+finished_windows_prefix() { # finished_windows_prefix DEPS TOOLCHAIN
+  local d digest
+  digest=$(sha256sum "$2" | cut -d' ' -f1)
+  for d in "$1"/raylib-*; do
+    windows_prefix_complete "$d" || continue
+    grep -qx "toolchain=$digest" "$d/.kestoval-deps" || continue
+    printf '%s\n' "$d"
+    return 0
+  done
+  return 1
+}
+
 # The web's raylib built earlier from the same stand-ins, if there is one.
 finished_web_prefix() { # finished_web_prefix DEPS STAND_INS
   local d digest
@@ -369,7 +453,7 @@ cleanup() { if [ -n "$WORK_DIR" ]; then rm -rf "$WORK_DIR"; fi; }
 
 main() {
   local -a lists=(base)
-  local a package=0 web=0
+  local a package=0 web=0 windows=0
   for a in "$@"; do
     case $a in
       --test | --lint | --fuzz | --browser) lists+=("${a#--}") ;;
@@ -381,17 +465,22 @@ main() {
         lists+=(web)
         web=1
         ;;
+      --windows)
+        lists+=(windows)
+        windows=1
+        ;;
       -h | --help)
         sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0" >&2
         exit 0
         ;;
-      *) die "unknown argument: $a (usage: scripts/deps.sh [--test] [--lint] [--fuzz] [--package] [--web] [--browser])" ;;
+      *) die "unknown argument: $a (usage: scripts/deps.sh [--test] [--lint] [--fuzz] [--package] [--web] [--browser] [--windows])" ;;
     esac
   done
   { command -v apt-get && command -v dpkg-query; } >/dev/null 2>&1 ||
     die "this is not Debian: install raylib $RAYLIB_MIN or newer with its development files, cmake, g++ and pkg-config (and the test tools of scripts/deps/test.list), then build with CMake"
 
-  [ $((web + package)) -le 1 ] || die "--web and --package each make a raylib of their own: ask for one"
+  [ $((web + package + windows)) -le 1 ] ||
+    die "--web, --package and --windows each make a raylib of their own: ask for one"
 
   local -a want build
   mapfile -t want < <(list_debs "${lists[@]}")
@@ -401,7 +490,7 @@ main() {
 
   # 1. The machine's own raylib (never for the packages, which link their own in, nor for the
   # web, which needs one built by emscripten), as pkg-config sees it once it is installed.
-  if [ "$package" -eq 0 ] && [ "$web" -eq 0 ]; then
+  if [ $((package + web + windows)) -eq 0 ]; then
     ensure_debs "${want[@]}"
     if pkg-config --atleast-version="$RAYLIB_MIN" raylib; then
       log "raylib: the installed raylib $(pkg-config --modversion raylib) ($(pkg-config --variable=pcfiledir raylib)/raylib.pc)"
@@ -421,7 +510,7 @@ main() {
     flock 9
   }
   trap cleanup EXIT
-  rm -rf "$deps"/.build.* "$deps"/package/.build.* # left by interrupted runs
+  rm -rf "$deps"/.build.* "$deps"/package/.build.* "$deps"/windows/.build.* # left by interrupted runs
 
   local prefix
   if [ "$web" -eq 1 ]; then
@@ -437,6 +526,20 @@ main() {
     mkdir -p "$deps/web"
     rm -rf "$deps"/web/.build.*
     build_raylib_web "$deps/web" "$(debian_mirror)" "$stand_ins"
+    return 0
+  fi
+  if [ "$windows" -eq 1 ]; then
+    local toolchain
+    toolchain=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/cmake/mingw-w64-x86_64.cmake
+    ensure_debs "${want[@]}"
+    if prefix=$(finished_windows_prefix "$deps/windows" "$toolchain"); then
+      log "libraries for Windows: reusing $(tr '\n' ' ' <"$prefix/.kestoval-deps")built earlier in $prefix"
+      printf '%s\n' "$prefix"
+      return 0
+    fi
+    log "libraries for Windows: GLFW, raylib and GoogleTest cross-built from Debian's source packages"
+    mkdir -p "$deps/windows"
+    build_windows_libs "$deps/windows" "$(debian_mirror)" "$toolchain"
     return 0
   fi
   if [ "$package" -eq 1 ]; then

@@ -3,8 +3,10 @@
 # that drive the game under X:
 #   scripts/display.sh run COMMAND [ARG...]        COMMAND with a display (an Xvfb of its own
 #                                                  when DISPLAY is not set)
-#   scripts/display.sh check-menu [--wait SECONDS] [--screenshot FILE] COMMAND [ARG...]
-#                                                  COMMAND shows the game's menu, and a click on
+#   scripts/display.sh check-menu [--wait SECONDS] [--screenshot FILE] [--fight INPUT]
+#                      [--output FILE] COMMAND [ARG...]
+#                                                  COMMAND shows the game's menu (and plays the
+#                                                  fight of INPUT), and a click on
 #                                                  "Quit" ends it with status 0
 #   scripts/display.sh --path                      only builds it, and prints its path (for
 #                                                  callers that run it several times at once)

@@ -23,6 +23,10 @@
 #    same way, and holds the same tree as the .deb.
 # 5. The -web.zip holds the web page (build/web) in one folder. (scripts/test-web.sh tests the
 #    page itself in a browser.)
+# 6. The -windows-x86_64.zip holds the stripped .exe with its icon and version, a README and the
+#    licences, the texts with CR LF line ends; the .exe imports no DLL but the system's listed
+#    below. Unpacked, it plays one fight from a pipe under Wine, whose output is the Linux
+#    game's (LF line ends, UTF-8 names), then ends with status 0 after a click on "Quit".
 # It prints the time of the package build, of piuparts and of the fresh-root check. Every wait
 # is bounded.
 # shellcheck source=scripts/common.sh
@@ -47,8 +51,9 @@ package_named() {
 deb=$(package_named .deb "${packages[@]}")
 tarball=$(package_named .tar.gz "${packages[@]}")
 webzip=$(package_named -web.zip "${packages[@]}")
-[ "${#packages[@]}" -eq 3 ] || die "scripts/package.sh named ${#packages[@]} packages, not 3"
-log "built $deb, $tarball and $webzip in ${build_seconds} s"
+winzip=$(package_named -windows-x86_64.zip "${packages[@]}")
+[ "${#packages[@]}" -eq 4 ] || die "scripts/package.sh named ${#packages[@]} packages, not 4"
+log "built $deb, $tarball, $webzip and $winzip in ${build_seconds} s"
 
 work=$(mktemp -d)
 fresh=""
@@ -115,12 +120,12 @@ if [ -z "$(git status --porcelain --untracked-files=no)" ]; then
         >"$work/reprotest.log" 2>&1 ||
         { tail -n 60 "$work/reprotest.log" >&2; die "the packages are not reproducible (reprotest)"; }
     log "reprotest: the packages are the same in both builds ($((SECONDS - start)) s)"
-    for package in "$deb" "$tarball" "$webzip"; do
+    for package in "$deb" "$tarball" "$webzip" "$winzip"; do
         cmp "$package" "$work/reprotest/control/source-root/$package" ||
             die "$(basename "$package") differs from reprotest's build"
     done
     sed 's/^/    /' "$work/reprotest/SHA256SUMS" >&2
-    log "reproducible: this build gave the same .deb, .tar.gz and -web.zip as reprotest's"
+    log "reproducible: this build gave the same .deb, .tar.gz, -web.zip and -windows-x86_64.zip as reprotest's"
     rm -rf "$work/source" "$work/reprotest"
 else
     log "the work tree has uncommitted changes: the reproducibility check is left out"
@@ -220,4 +225,52 @@ for f in index.html page.js combat-kestoval.js combat-kestoval.wasm xterm/xterm.
     grep -qx "$web_top/$f" "$work/zip-tree" || die "the -web.zip has no $f"
 done
 log "the -web.zip holds the page: $(wc -l <"$work/zip-tree") files"
+
+# ------------------------------------------------------------------ the Windows zip
+# The DLLs the program may import: Windows' own. raylib's OpenGL (opengl32) is opened at run
+# time; the C++ runtime and the threads library are linked in.
+readonly SYSTEM_DLLS="GDI32.dll KERNEL32.dll msvcrt.dll SHELL32.dll USER32.dll WINMM.dll"
+win_top=$(basename "$winzip" .zip)
+unzip -Z1 "$winzip" | LC_ALL=C sort >"$work/winzip-tree"
+printf "$win_top/%s\n" LICENSE.txt README.txt combat-kestoval.exe licenses/glfw.txt \
+    licenses/mingw-w64.txt licenses/raylib.txt | LC_ALL=C sort >"$work/winzip-expected"
+diff -u "$work/winzip-expected" "$work/winzip-tree" >&2 ||
+    die "the -windows-x86_64.zip does not hold the program, its README and the licences"
+unzip -q "$winzip" -d "$unpacked"
+win=$unpacked/$win_top
+for f in "$win"/*.txt "$win"/licenses/*.txt; do
+    [ "$(grep -c $'\r$' "$f")" -eq "$(wc -l <"$f")" ] || die "${f#"$win"/} has lines without CR LF"
+done
+grep -q "Combat Kestoval $version for Windows" "$win/README.txt" ||
+    die "the Windows README does not name version $version"
+exe=$win/combat-kestoval.exe
+file -b "$exe" | grep -q '^PE32+ executable (console) x86-64 (stripped' ||
+    die "the .exe is not a stripped 64-bit console program: $(file -b "$exe")"
+dlls=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | tr '\n' ' ')
+log "the .exe: $(stat -c %s "$exe") bytes (the zip $(stat -c %s "$winzip")); it imports $dlls"
+for dll in $dlls; do
+    [[ " $SYSTEM_DLLS " == *" $dll "* ]] || die "the .exe imports $dll, which is not Windows' own"
+done
+resources=$(wrestool -l "$exe")
+grep -q 'type=group_icon' <<<"$resources" || die "the .exe has no icon"
+[ "$(grep -c 'type=icon ' <<<"$resources")" -eq 6 ] || die "the .exe's icon does not hold 6 sizes"
+# The version resource's texts are UTF-16: without their zero bytes, a key and its value touch.
+wrestool -x --raw --type=version "$exe" | tr -d '\0' | grep -aq "ProductVersion.\{0,4\}$version" ||
+    die "the .exe's version information does not say $version"
+
+# One fight from a pipe under Wine, in a Wine prefix of this check's own, then "Quit".
+wine_base=$root/build/package-check-wine
+rm -rf "$wine_base" "$wine_base".*
+mkdir -p "$wine_base"
+WINEDEBUG=-all WINEPREFIX=$wine_base scripts/display.sh run sh -c \
+    "/usr/lib/wine/wineserver -p0 && /usr/lib/wine/wine64 wineboot --init && /usr/lib/wine/wineserver -w"
+KESTOVAL_WINE_BASE=$wine_base WINEDEBUG=-all env -u DISPLAY -u WAYLAND_DISPLAY \
+    scripts/display.sh check-menu --wait 60 --fight $'0\n' --output "$work/windows.out" \
+    scripts/wine-game.sh "$exe" 2>"$work/check.log" ||
+    { sed 's/^/    /' "$work/check.log" >&2; die "the Windows program: the fight and menu check failed"; }
+rm -rf "$wine_base"
+if grep -q $'\r' "$work/windows.out"; then die "the Windows program writes CR LF"; fi
+grep -qx 'Coindithaï' "$work/windows.out" || die "the Windows program's output lacks \"Coindithaï\""
+grep -qx "Arzkalin's turn" "$work/windows.out" || die "the Windows program's fight did not run"
+log "the Windows program under Wine: a fight from a pipe, then \"Quit\" with status 0"
 log "passed: package build ${build_seconds} s, piuparts ${piuparts_seconds} s, fresh-root check ${root_seconds} s"

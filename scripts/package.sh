@@ -8,9 +8,12 @@
 #                                                                    anywhere
 #   web  build/package/combat-kestoval-VERSION-web.zip              the web page (scripts/web.sh),
 #                                                                    for any static web host
+#   windows  build/package/combat-kestoval-VERSION-windows-x86_64.zip  the game for 64-bit
+#                                                                    Windows (MinGW-w64)
 #
 # Prints the path of each package it built, one a line, in the order above. Each package needs
-# only its own toolchain: the deb and the tar the desktop's, the web zip emscripten's.
+# only its own toolchain: the deb and the tar the desktop's, the web zip emscripten's, the
+# Windows zip MinGW-w64's.
 #
 # The first run installs what the build and the packaging need (the build's Debian packages,
 # the packaging tools, and GLFW and raylib built from Debian's sources into a per-user cache);
@@ -25,7 +28,7 @@
 # shellcheck source=scripts/common.sh
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-readonly PACKAGES=(deb tar web) # every package, in the order they are built and printed
+readonly PACKAGES=(deb tar web windows) # every package, in the order they are built and printed
 usage="usage: scripts/package.sh [${PACKAGES[*]}]"
 wanted=()
 for a in "$@"; do
@@ -109,6 +112,37 @@ package_web() {
     printf '%s\n' "$out/$name.zip"
 }
 
+# ----------------------------------------------------------------- the Windows zip
+# The game for Windows in one folder of the zip: the stripped .exe (its icon and version in its
+# resources, no time stamp in its header), a short README, the game's licence and those of what
+# the program links in, every text with CR LF line ends. Built like the web page's zip, without
+# the flags of Debian's programs, which are not for MinGW-w64.
+package_windows() {
+    local name stage prefix
+    name=combat-kestoval-$version-windows-x86_64
+    stage=build/windows-zip
+    prefix=$(scripts/deps.sh --windows)
+    env -u CFLAGS -u CPPFLAGS -u CXXFLAGS -u LDFLAGS \
+        cmake --preset windows-release --fresh -DCMAKE_PREFIX_PATH="$prefix" >&2
+    cmake --build --preset windows-release >&2
+    rm -rf "$stage"
+    mkdir -p "$stage/$name/licenses"
+    cmake --install build/windows-release --prefix "$stage/$name" --strip >&2
+    # Text files for Windows: CR LF line ends, whatever their source has.
+    crlf() { sed 's/\r$//; s/$/\r/' "$1" >"$2"; }
+    crlf packaging/windows/README.txt "$stage/$name/README.txt"
+    sed -i "s/@VERSION@/$version/" "$stage/$name/README.txt"
+    crlf LICENSE "$stage/$name/LICENSE.txt"
+    crlf "$prefix/share/licenses/raylib.txt" "$stage/$name/licenses/raylib.txt"
+    crlf "$prefix/share/licenses/glfw.txt" "$stage/$name/licenses/glfw.txt"
+    crlf /usr/share/doc/mingw-w64-common/copyright "$stage/$name/licenses/mingw-w64.txt"
+    chmod -R u=rwX,go=rX "$stage"
+    find "$stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+    (cd "$stage" && find "$name" -type f | LC_ALL=C sort |
+        TZ=UTC zip -X -D -q -9 "$root/$out/$name.zip" -@)
+    rm -rf "$stage"
+    printf '%s\n' "$out/$name.zip"
+}
 for package in "${PACKAGES[@]}"; do
     if [[ " ${wanted[*]} " == *" $package "* ]]; then "package_$package"; fi
 done

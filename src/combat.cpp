@@ -3,6 +3,7 @@
 
 #include "combat_interface.h"
 #include "interfaces.h"
+#include "terminal.h"
 #include "utilities.h"
 
 #include <algorithm>

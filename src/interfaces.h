@@ -4,6 +4,8 @@
 #include "directions.h"
 #include "ennemy.h"
 #include "player.h"
+// reset_terminal_input, which a fight calls before its first read, is the terminal's.
+#include "terminal.h"
 
 #include <optional>
 #include <vector>
@@ -16,8 +18,3 @@ void display_ennemies(const std::vector<Ennemy>& ennemies);
 // range of int) is thrown away with the rest of its line, "Type a number" is printed and the read
 // starts again. Empty once the input has ended.
 [[nodiscard]] std::optional<int> read_number();
-// At the start and the end of a fight and when the game ends, when standard input is a
-// terminal: forgets its end, so that the next read waits for the player again, and drops what
-// was typed and never read. A pipe or a file is left as it is: an ended one stays ended, and
-// every byte of it is read.
-void reset_terminal_input();

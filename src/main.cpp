@@ -2,8 +2,8 @@
 #include "main.h"
 
 #include "combat.h"
-#include "interfaces.h"
 #include "options.h"
+#include "terminal.h"
 
 #include <array>
 #include <cstdarg>
@@ -180,6 +180,7 @@ void set_window_icon() {
 } // namespace
 
 int main(int argc, char** argv) {
+    prepare_console();
     // NOTE: --help and --version are answered before any window opens.
     const Command_line command_line =
         handle_command_line(std::vector<std::string>(argv + 1, argv + argc));

@@ -5,6 +5,7 @@
 #include "console_support.h"
 #include "ennemy.h"
 #include "interfaces.h"
+#include "peak_memory.h"
 #include "player.h"
 #include "spells.h"
 
@@ -16,8 +17,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -92,12 +91,6 @@ class Run_of : public std::streambuf {
     std::string tail_;
     bool tail_done_ = false;
 };
-
-long peak_memory_kib() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 TEST_F(Input, AnEndlessTokenIsNeverStored) {
     // 64 MiB without a blank: digits that end in a line break, and NUL bytes (as from

@@ -34,7 +34,12 @@ inline constexpr long CALL_LIMIT = 100000;
 void install(std::chrono::milliseconds per_test);
 // Gives what the running test does from now on a limit of its own, and the words that name it
 // in a report (a fight's seed and input, say); its turns are counted afresh.
+#ifdef _WIN32
+// The Windows build's console tests run without the guard, which needs POSIX signals.
+inline void start_step(std::chrono::milliseconds /*limit*/, const std::string& /*what*/) {}
+#else
 void start_step(std::chrono::milliseconds limit, const std::string& what);
+#endif
 // Rounds played since the binary started: the player's countdown goes down once a round.
 [[nodiscard]] long rounds();
 // A turn was played: the rules made progress, so the call bounds start again.

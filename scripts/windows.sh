@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Builds the game for Windows and runs its tests under Wine, from the repository's root:
+#
+#   scripts/windows.sh
+#
+#   build/windows/combat-kestoval.exe    the game for 64-bit Windows (preset windows)
+#
+# 1. scripts/deps.sh --windows installs MinGW-w64 and Wine, and builds GLFW, raylib and
+#    GoogleTest for Windows into a per-user cache; later runs reuse them.
+# 2. The windows preset cross-builds the game and its console tests; ctest runs the tests under
+#    wine64.
+# 3. The windows-e2e preset builds the Linux end-to-end tests against scripts/wine-game.sh, which
+#    starts the .exe under Wine: the menu, the fight and the requests, as on Linux, but for the
+#    cases named in LINUX_ONLY below.
+# Every run makes a Wine prefix of its own, build/windows/wine, and every test program and game
+# gets a copy of it (hard links) and ends with its Wine server. Everything runs on a display: an
+# Xvfb of its own when DISPLAY is not set (a Wine program started without one leaves its prefix
+# unable to open a window until its server has ended).
+# With KESTOVAL_WERROR=ON in the environment (CI sets it), every warning is an error.
+# shellcheck source=scripts/common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+case "${1:-}" in
+"") ;;
+*)
+    echo "usage: scripts/windows.sh (no arguments)" >&2
+    exit 2
+    ;;
+esac
+
+
+# Cases that stay Linux-only, and why:
+#   TheWindowCarriesTheGamesClassAndIcon  Wine names the window's class after the program
+#                                         (combat-kestoval.exe) and gives it Windows' icons
+#   AWindowThatCannotOpenIsExplained...   Wine's GLFW errors differ without a display or an
+#                                         OpenGL 3.3
+#   CtrlDOnATerminal..., AFightOnATerminalReadsNothingTypedBeforeIt
+#                                         Wine's console is not Windows': Ctrl-D and Ctrl-Z give
+#                                         no end of input there, and the keys typed ahead stay
+#                                         in the terminal, out of the console's reach
+#   Screenshots.MenuAndFightOfTheReadme   the README's pictures are the Linux game's
+readonly LINUX_ONLY='TheWindowCarriesTheGamesClassAndIcon|AWindowThatCannotOpenIsExplained|OnATerminal|^Screenshots\.'
+readonly wine=/usr/lib/wine/wine64 wineserver=/usr/lib/wine/wineserver
+export WINEDEBUG=-all
+
+# The display of the Linux test build's harness, and the Linux build of the end-to-end tests.
+scripts/deps.sh --test >/dev/null
+display=$(scripts/display.sh --path)
+cmake --preset windows-e2e >/dev/null
+cmake --build --preset windows-e2e
+
+scripts/deps.sh --windows >/dev/null
+cmake --preset windows
+cmake --build --preset windows
+
+# This run's Wine prefix.
+start=$SECONDS
+base=$root/build/windows/wine
+rm -rf "$base" "$base".*
+mkdir -p "$base"
+# The server ends with its last program (-p0), rather than 3 s later.
+WINEPREFIX=$base "$display" run sh -c "'$wineserver' -p0 && '$wine' wineboot --init && '$wineserver' -w"
+log "made the Wine prefix in $((SECONDS - start)) s"
+
+# The console tests: one prefix for the run of ctest, a copy of the base. Its server and Wine's
+# services run from before the first test to after the last, rather than starting again for
+# every test; they are started on /dev/null, since a service that held a test's output open
+# would keep ctest waiting for it.
+start=$SECONDS
+console=$base.console
+cp -al "$base/." "$console/"
+WINEPREFIX=$console "$display" run sh -c "
+    '$wineserver' -p </dev/null >/dev/null 2>&1 && '$wine' wineboot </dev/null >/dev/null 2>&1 &&
+    ctest --preset windows --parallel $(nproc); status=\$?
+    '$wineserver' -k; '$wineserver' -w; exit \$status"
+rm -rf "$console"
+log "the console tests under Wine in $((SECONDS - start)) s"
+
+# The end-to-end tests: every start of the game in a prefix of its own (scripts/wine-game.sh).
+start=$SECONDS
+KESTOVAL_WINE_BASE=$base ctest --preset windows-e2e --parallel "$(nproc)" \
+    --exclude-regex "$LINUX_ONLY"
+log "the end-to-end tests against the .exe under Wine in $((SECONDS - start)) s"
+rm -rf "$base"
+log "passed: combat-kestoval.exe of $(stat -c %s build/windows/combat-kestoval.exe) bytes (not stripped)"

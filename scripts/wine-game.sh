@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# The Windows game under Wine, as the Linux build's end-to-end tests and the package check start
+# it (scripts/windows.sh, scripts/package-check.sh):
+#
+#   KESTOVAL_WINE_BASE=FOLDER scripts/wine-game.sh [PROGRAM.exe]
+#
+# PROGRAM.exe is build/windows/combat-kestoval.exe when not given. FOLDER is a Wine prefix made
+# beforehand (scripts/windows.sh makes one per run under the build folder); every start of the
+# game gets a prefix of its own beside it, hard links to FOLDER's files, so that games started at
+# once share no Wine server and one that ends leaves nothing behind for the next. The game gets
+# this script's standard streams, and its exit status is this script's; the script ends once its
+# Wine server has ended.
+#
+# NOTE: Wine waits 2 s at the close of a window for a window manager to answer: on a display
+# without one (an Xvfb of the tests), the script starts evilwm there for the game's run. And once
+# the game has ended, what is left of Wine (its services) is ended at once rather than waited
+# for; the prefix is thrown away then.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+program=${1:-$root/build/windows/combat-kestoval.exe}
+base=${KESTOVAL_WINE_BASE:?KESTOVAL_WINE_BASE must name the Wine prefix to start from}
+readonly wine=/usr/lib/wine/wine64 wineserver=/usr/lib/wine/wineserver
+
+WINEPREFIX=$(mktemp -d "$base.run.XXXXXX")
+export WINEPREFIX WINEDEBUG=${WINEDEBUG:--all}
+# NOTE: Mesa's software OpenGL draws with threads of its own, which now and then crashed Wine's
+# process at its end, once the window was closed; drawn by the game's thread alone, it does not.
+export LP_NUM_THREADS=0
+cp -al "$base/." "$WINEPREFIX/"
+# The server ends as soon as its last program has: `wineserver -w` waits no longer than that.
+"$wineserver" -p0
+
+game="" manager=""
+# shellcheck disable=SC2317 # called by the trap
+stop() {
+    if [ -n "$game" ]; then kill -TERM "$game" 2>/dev/null || true; fi
+}
+if [ -n "${DISPLAY:-}" ] && ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+    # The X server's own font: the display may have no other.
+    evilwm -fn fixed >/dev/null 2>&1 &
+    manager=$!
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.05
+    done
+fi
+trap stop TERM INT
+status=0
+# In the background for the signals above, and still on this script's standard input (a
+# background command would read nothing otherwise).
+"$wine" "$program" <&0 &
+game=$!
+# A signal breaks the first wait; the second one takes the game's end.
+wait "$game" || status=$?
+if kill -0 "$game" 2>/dev/null; then
+    wait "$game" || status=$?
+fi
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -w
+if [ -n "$manager" ]; then kill "$manager" 2>/dev/null || true; fi
+rm -rf "$WINEPREFIX"
+exit "$status"

@@ -1,0 +1,11 @@
+// terminal: what the console of a fight needs from the system it runs on, Linux or Windows.
+#pragma once
+
+// At start: the console's output made the same on every system. On Windows, lines end in LF
+// alone, as the game writes them, and a console shows UTF-8; elsewhere nothing is needed.
+void prepare_console();
+// At the start and the end of a fight and when the game ends, when standard input is a
+// terminal: forgets its end, so that the next read waits for the player again, and drops what
+// was typed and never read. A pipe or a file is left as it is: an ended one stays ended, and
+// every byte of it is read.
+void reset_terminal_input();

@@ -157,6 +157,22 @@ async function load(browser, url) {
   return { tab, errors, times: await tab.evaluate(() => window.kestovalTimes) };
 }
 
+// The tab's own main thread: its busy time over SAMPLE_MS, in % of one core, from the browser's
+// own count (the Performance domain's TaskDuration), which no other tab or process reaches.
+async function mainThreadCpu(tab) {
+  const session = await tab.createCDPSession();
+  await session.send('Performance.enable');
+  const busy = async () => (await session.send('Performance.getMetrics')).metrics
+    .find((m) => m.name === 'TaskDuration').value;
+  const before = await busy();
+  const start = process.hrtime.bigint();
+  await sleep(SAMPLE_MS);
+  const seconds = Number(process.hrtime.bigint() - start) / 1e9;
+  const after = await busy();
+  await session.detach();
+  return (100 * (after - before)) / seconds;
+}
+
 // Frames drawn and frames shown over SAMPLE_MS, from the probe's counts.
 async function countFrames(tab) {
   const before = await tab.evaluate(() => ({ ...window.kestovalFrames }));
@@ -262,11 +278,13 @@ try {
     await sleep(SETTLE_MS);
     p.frames = await countFrames(tab);
     p.visible = await printCpu(`${p.name}: the menu, idle, in front`, root);
+    p.visibleMain = await mainThreadCpu(tab);
     const other = await browser.newPage();
     await other.bringToFront();
     await until(tab, () => document.hidden);
     await sleep(SETTLE_MS);
     p.hidden = await printCpu(`${p.name}: the menu, idle, in a hidden tab`, root);
+    p.hiddenMain = await mainThreadCpu(tab);
     await other.close();
     await tab.bringToFront();
     await until(tab, () => !document.hidden);
@@ -289,8 +307,11 @@ try {
     ['the menu on screen, median ms', game.toFixed(0), ref.toFixed(0), `<= ${MENU_GOAL_RATIO} x the reference`],
     ['idle menu: frames drawn / shown', `${g.frames.drawn} / ${g.frames.shown} = ${ratio(g.frames).toFixed(2)}`,
       `${r.frames.drawn} / ${r.frames.shown} = ${ratio(r.frames).toFixed(2)}`, `<= ${DRAWN_GOAL}`],
-    ['idle menu in front, CPU %', g.visible.toFixed(1), r.visible.toFixed(1), ''],
-    ['idle menu hidden, CPU %', g.hidden.toFixed(1), r.hidden.toFixed(1), '<= the reference'],
+    ['idle menu in front, CPU % (the browser)', g.visible.toFixed(1), r.visible.toFixed(1), ''],
+    ['idle menu in front, CPU % (the tab)', g.visibleMain.toFixed(2), r.visibleMain.toFixed(2), ''],
+    ['idle menu hidden, CPU % (the browser)', g.hidden.toFixed(1), r.hidden.toFixed(1), ''],
+    ['idle menu hidden, CPU % (the tab)', g.hiddenMain.toFixed(2), r.hiddenMain.toFixed(2),
+      '<= the reference'],
     ['a fight waiting, CPU %', g.fight.toFixed(1), '', ''],
     ['.wasm + .js, gzip KB', kb(gameSize.gz), kb(reference.gz), `<= ${SIZE_GOAL_KB}`],
     ['the whole page, gzip KB', kb(page.gz), '', ''],
@@ -298,7 +319,11 @@ try {
   console.log('');
   console.log(`time to the menu: ${met(game / ref <= MENU_GOAL_RATIO)}`);
   console.log(`frames drawn / shown: ${met(ratio(g.frames) <= DRAWN_GOAL)}`);
-  console.log(`hidden tab's CPU: ${met(g.hidden <= r.hidden)}`);
+  // The tab's own main thread is what the page decides; the browser's total also holds what
+  // other tabs and processes did meanwhile, within a clock tick or two.
+  const tick = 100 / TICKS / (SAMPLE_MS / 1000);
+  console.log(`hidden tab's CPU: the tab ${met(g.hiddenMain <= r.hiddenMain + 0.05)}; the browser ` +
+              `${g.hidden.toFixed(1)} % against ${r.hidden.toFixed(1)} % (a clock tick is ${tick.toFixed(1)} %)`);
   console.log(`size: ${met(gameSize.gz <= SIZE_GOAL_KB * 1000)}`);
 } finally {
   await browser.close();

@@ -79,39 +79,10 @@ macro(_kestoval_no_raylib what)
     "has none to install), then configure again.")
 endmacro()
 
-if(KESTOVAL_RAYLIB STREQUAL "web")
-  # A static library for emscripten, outside emscripten's own root, where the toolchain would
-  # look first.
-  set(_kestoval_prefix "${CMAKE_PREFIX_PATH}")
-  if(NOT _kestoval_prefix)
-    _kestoval_cached_raylib(_kestoval_prefix)
-  endif()
-  if(NOT "${_kestoval_prefix}" STREQUAL "${_KESTOVAL_RAYLIB_PREFIX}")
-    unset(KESTOVAL_RAYLIB_INCLUDE_DIR CACHE)
-    unset(KESTOVAL_RAYLIB_LIBRARY CACHE)
-    set(_KESTOVAL_RAYLIB_PREFIX "${_kestoval_prefix}" CACHE INTERNAL "The prefix raylib was found in")
-  endif()
-  if(_kestoval_prefix)
-    find_path(KESTOVAL_RAYLIB_INCLUDE_DIR raylib.h PATHS ${_kestoval_prefix} PATH_SUFFIXES include
-      NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-    find_library(KESTOVAL_RAYLIB_LIBRARY NAMES libraylib.a PATHS ${_kestoval_prefix}
-      PATH_SUFFIXES lib NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-  endif()
-  if(NOT KESTOVAL_RAYLIB_INCLUDE_DIR OR NOT KESTOVAL_RAYLIB_LIBRARY)
-    _kestoval_no_raylib("No raylib for the web was found.")
-  endif()
-  add_library(kestoval_raylib INTERFACE)
-  target_include_directories(kestoval_raylib SYSTEM INTERFACE ${KESTOVAL_RAYLIB_INCLUDE_DIR})
-  target_link_libraries(kestoval_raylib INTERFACE ${KESTOVAL_RAYLIB_LIBRARY})
-  target_link_options(kestoval_raylib INTERFACE -sUSE_GLFW=3)
-  message(STATUS "raylib for the web: ${KESTOVAL_RAYLIB_LIBRARY}")
-  return()
-endif()
-
-if(KESTOVAL_RAYLIB STREQUAL "windows")
-  # The Windows build's raylib and GLFW, built by scripts/deps.sh --windows: static libraries
-  # under the prefix. raylib's .pc file names none of what they call of Windows, which the game
-  # links itself; OpenGL is opened at run time through opengl32.
+if(KESTOVAL_RAYLIB STREQUAL "web" OR KESTOVAL_RAYLIB STREQUAL "windows")
+  # The web page's raylib and the Windows build's (with its GLFW): static libraries under the
+  # prefix that scripts/deps.sh builds, outside the toolchain's own root, where it would look
+  # first.
   set(_kestoval_prefix "${CMAKE_PREFIX_PATH}")
   if(NOT _kestoval_prefix)
     _kestoval_cached_raylib(_kestoval_prefix)
@@ -122,25 +93,38 @@ if(KESTOVAL_RAYLIB STREQUAL "windows")
     unset(KESTOVAL_GLFW_LIBRARY CACHE)
     set(_KESTOVAL_RAYLIB_PREFIX "${_kestoval_prefix}" CACHE INTERNAL "The prefix raylib was found in")
   endif()
+  set(_kestoval_found KESTOVAL_RAYLIB_INCLUDE_DIR KESTOVAL_RAYLIB_LIBRARY)
   if(_kestoval_prefix)
     find_path(KESTOVAL_RAYLIB_INCLUDE_DIR raylib.h PATHS ${_kestoval_prefix} PATH_SUFFIXES include
       NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
     find_library(KESTOVAL_RAYLIB_LIBRARY NAMES libraylib.a PATHS ${_kestoval_prefix}
       PATH_SUFFIXES lib NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
-    find_library(KESTOVAL_GLFW_LIBRARY NAMES libglfw3.a PATHS ${_kestoval_prefix}
-      PATH_SUFFIXES lib NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+    if(KESTOVAL_RAYLIB STREQUAL "windows")
+      # emscripten brings a GLFW of its own; MinGW-w64 links the one built beside raylib.
+      find_library(KESTOVAL_GLFW_LIBRARY NAMES libglfw3.a PATHS ${_kestoval_prefix}
+        PATH_SUFFIXES lib NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+      list(APPEND _kestoval_found KESTOVAL_GLFW_LIBRARY)
+    endif()
   endif()
-  if(NOT KESTOVAL_RAYLIB_INCLUDE_DIR OR NOT KESTOVAL_RAYLIB_LIBRARY OR NOT KESTOVAL_GLFW_LIBRARY)
-    _kestoval_no_raylib("No raylib and GLFW for Windows were found.")
-  endif()
+  foreach(_kestoval_variable IN LISTS _kestoval_found)
+    if(NOT ${_kestoval_variable})
+      _kestoval_no_raylib("No raylib for ${KESTOVAL_RAYLIB} was found.")
+    endif()
+  endforeach()
   add_library(kestoval_raylib INTERFACE)
   target_include_directories(kestoval_raylib SYSTEM INTERFACE ${KESTOVAL_RAYLIB_INCLUDE_DIR})
-  target_link_libraries(kestoval_raylib INTERFACE ${KESTOVAL_RAYLIB_LIBRARY}
-    ${KESTOVAL_GLFW_LIBRARY} opengl32 gdi32 winmm)
-  # GoogleTest for Windows lies under the same prefix, inside the cross-build's root.
-  list(APPEND CMAKE_PREFIX_PATH ${_kestoval_prefix})
-  list(APPEND CMAKE_FIND_ROOT_PATH ${_kestoval_prefix})
-  message(STATUS "raylib for Windows: ${KESTOVAL_RAYLIB_LIBRARY}")
+  target_link_libraries(kestoval_raylib INTERFACE ${KESTOVAL_RAYLIB_LIBRARY})
+  if(KESTOVAL_RAYLIB STREQUAL "web")
+    target_link_options(kestoval_raylib INTERFACE -sUSE_GLFW=3)
+  else()
+    # raylib's .pc file names none of what it and GLFW call of Windows, which the game links
+    # itself; OpenGL is opened at run time through opengl32. GoogleTest for Windows lies under
+    # the same prefix, inside the cross-build's root.
+    target_link_libraries(kestoval_raylib INTERFACE ${KESTOVAL_GLFW_LIBRARY} opengl32 gdi32 winmm)
+    list(APPEND CMAKE_PREFIX_PATH ${_kestoval_prefix})
+    list(APPEND CMAKE_FIND_ROOT_PATH ${_kestoval_prefix})
+  endif()
+  message(STATUS "raylib for ${KESTOVAL_RAYLIB}: ${KESTOVAL_RAYLIB_LIBRARY}")
   return()
 endif()
 

@@ -76,13 +76,13 @@
     if (cells.has(key)) {
       return cells.get(key);
     }
+    const estimate = { width: 0.6 * size, height: Math.ceil(1.2 * size) };
     if (term === null) {
-      return { width: 0.6 * size, height: Math.ceil(1.2 * size) };
+      return estimate;
     }
     term.options.fontSize = size;
     const cell = term._core?._renderService?.dimensions?.css?.cell;
-    const found = cell && cell.width > 0 && cell.height > 0 ?
-      { width: cell.width, height: cell.height } : { width: 0.6 * size, height: Math.ceil(1.2 * size) };
+    const found = cell?.width > 0 && cell?.height > 0 ? { width: cell.width, height: cell.height } : estimate;
     cells.set(key, found);
     return found;
   }

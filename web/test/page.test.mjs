@@ -301,13 +301,19 @@ describe('the web page', () => {
   });
 
   // What the player types, what the screen shows of the line, and what the game then reads.
+  // then is typed after the edits, before Enter; said is what the game's answer begins with.
+  const SPELL_BOOK = /^Fire Ball\n/;
   const EDITS = [
-    { what: 'Ctrl-U takes back the line', keys: ['3 3', 'Control+KeyU', '1'], shown: '1' },
-    { what: 'Ctrl-W takes back the last word', keys: ['2 3', 'Control+KeyW'], shown: '2 ' },
-    { what: 'Backspace takes back a wide character whole', keys: ['1漢', 'Backspace'], shown: '1' },
-    { what: 'Backspace takes back an emoji with its modifier', keys: ['1👍🏽', 'Backspace'], shown: '1' },
+    { what: 'Ctrl-U takes back the line', keys: ['3 3', 'Control+KeyU', '1'], shown: '1', then: '',
+      said: SPELL_BOOK },
+    { what: 'Ctrl-W takes back the last word', keys: ['2 3', 'Control+KeyW'], shown: '2', then: '0 1 0',
+      said: /casts Fire Ball/ },
+    { what: 'Backspace takes back a wide character whole', keys: ['1漢', 'Backspace'], shown: '1',
+      then: '', said: SPELL_BOOK },
+    { what: 'Backspace takes back an emoji with its modifier', keys: ['1👍🏽', 'Backspace'],
+      shown: '1', then: '', said: SPELL_BOOK },
   ];
-  for (const { what, keys, shown } of EDITS) {
+  for (const { what, keys, shown, then, said } of EDITS) {
     it(`edits the line: ${what}`, async (t) => {
       const { page } = await start(t);
       await clickPlay(page);
@@ -324,12 +330,12 @@ describe('the web page', () => {
       }
       await sleep(100);
       const lines = await page.evaluate(() => window.kestoval.screenLines());
-      assert.equal(lines[lines.length - 1].trimEnd(), shown.trimEnd(), 'the line on the screen');
-      const reads = await typeLine(page, shown === '2 ' ? '0 1 0' : '');
+      assert.equal(lines[lines.length - 1].trimEnd(), shown, 'the line on the screen');
+      const reads = await typeLine(page, then);
       await nextRead(page, reads);
       const fight = (await transcript(page)).slice(FIRST_SCREEN.length);
       assert.doesNotMatch(fight, /Type a number|Escape (not )?succesfully/);
-      assert.match(fight, shown === '2 ' ? /casts Fire Ball/ : /^Fire Ball\n/);
+      assert.match(fight, said);
     });
   }
 

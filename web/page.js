@@ -4,7 +4,7 @@
 // What the game writes to its standard output and error appears in the terminal, line by line,
 // as on a desktop terminal; raylib's own log lines go to the browser's console instead. What the
 // player types is edited here (typing, Backspace, Enter; Ctrl-D is the end of input) and queued
-// line by line for the game's standard input (console.cpp reads it).
+// line by line for the game's standard input (terminal_page.cpp reads it).
 'use strict';
 
 (() => {
@@ -335,7 +335,7 @@
     }
   });
 
-  // The game's side of the queue (console.cpp).
+  // The game's side of the queue (terminal_page.cpp).
   const input = {
     // Copies at most capacity bytes of what was typed to the game's memory at address; answers
     // how many, 0 for the end of input, -1 when nothing was typed.

@@ -118,12 +118,12 @@ package_web() {
 # the program links in, every text with CR LF line ends. Built like the web page's zip, without
 # the flags of Debian's programs, which are not for MinGW-w64.
 package_windows() {
-    local name stage prefix
+    local name stage
     name=combat-kestoval-$version-windows-x86_64
     stage=build/windows-zip
-    prefix=$(scripts/deps.sh --windows)
+    scripts/deps.sh --windows >/dev/null
     env -u CFLAGS -u CPPFLAGS -u CXXFLAGS -u LDFLAGS \
-        cmake --preset windows-release --fresh -DCMAKE_PREFIX_PATH="$prefix" >&2
+        cmake --preset windows-release --fresh >&2
     cmake --build --preset windows-release >&2
     rm -rf "$stage"
     mkdir -p "$stage/$name/licenses"

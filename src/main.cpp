@@ -1,6 +1,6 @@
 // main: the entry and the frame loop of the main menu.
+#include "command_line.h"
 #include "menu.h"
-#include "options.h"
 #include "terminal.h"
 #include "window.h"
 

@@ -118,10 +118,10 @@ package_web() {
 # the program links in, every text with CR LF line ends. Built like the web page's zip, without
 # the flags of Debian's programs, which are not for MinGW-w64.
 package_windows() {
-    local name stage
+    local name stage prefix
     name=combat-kestoval-$version-windows-x86_64
     stage=build/windows-zip
-    scripts/deps.sh --windows >/dev/null
+    prefix=$(scripts/deps.sh --windows)
     env -u CFLAGS -u CPPFLAGS -u CXXFLAGS -u LDFLAGS \
         cmake --preset windows-release --fresh >&2
     cmake --build --preset windows-release >&2

@@ -1,20 +1,22 @@
 // window: the window's opening and its diagnosis, its icon, and the click latch of the menu.
 #include "window.h"
 
+#ifdef KESTOVAL_WINDOW_ICON
+#include "window_icon.h"
+#endif
+
 #include <array>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <string>
+#include <string_view>
 
 #include <raylib.h>
 // GLFW is the window library under raylib; the game asks it for the mouse button events only.
 #define GLFW_INCLUDE_NONE // NOLINT(cppcoreguidelines-macro-usage): GLFW's own switch
 #include <GLFW/glfw3.h>
-
-#ifdef KESTOVAL_WINDOW_ICON
-#include "window_icon.h"
-#endif
 
 namespace {
 

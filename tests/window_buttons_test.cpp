@@ -1,6 +1,6 @@
 // Buttons: the menu's three buttons and the layout rules of create_button.
 
-#include "menu.h"
+#include "main.h"
 #include "ui_elements.h"
 #include "window_support.h"
 

@@ -1,4 +1,4 @@
-// menu: the main menu, its three buttons and its reaction to a click.
+// main: the main menu, its three buttons and its reaction to a click.
 #pragma once
 
 #include "directions.h"

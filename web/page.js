@@ -71,10 +71,11 @@ const kestoval = {
 };
 window.kestoval = kestoval;
 
-// A phone or a tablet: a touch screen and no pointer that hovers. There the terminal does not
-// take the keyboard by itself, which would open the on-screen keyboard over the page; the keypad
-// serves, and a tap on the terminal still gives it the keyboard. A touch laptop is not one.
-const handheld = () => navigator.maxTouchPoints > 0 && window.matchMedia('(hover: none)').matches;
+// A phone or a tablet: a touch screen that is the main pointer. There the terminal does not take
+// the keyboard by itself, which would open the on-screen keyboard over the page; the keypad
+// serves, and a tap on the terminal still gives it the keyboard. A touch laptop, whose main
+// pointer is its touchpad or a mouse, is not one.
+const handheld = () => navigator.maxTouchPoints > 0 && window.matchMedia('(pointer: coarse)').matches;
 
 // ---------------------------------------------------------------- layout
 

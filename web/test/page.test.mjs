@@ -253,6 +253,146 @@ describe('the web page', () => {
     assert.doesNotMatch(await transcript(page), /INFO: /);
   });
 
+  // The focused control, as the test names it: the menu's keys by their text, the page's buttons
+  // by id, the terminal, or what else.
+  const focused = (page) => page.evaluate(() => {
+    const element = document.activeElement;
+    if (element.closest('#terminal')) {
+      return 'terminal';
+    }
+    if (element.closest('#menu')) {
+      return element.textContent;
+    }
+    return element.id || element.dataset.key || element.tagName;
+  });
+  const press = async (page, keyName, times = 1) => {
+    for (let i = 0; i < times; i += 1) {
+      await page.keyboard.press(keyName);
+    }
+  };
+
+  it('plays a whole game from the keyboard alone', async (t) => {
+    const { page } = await start(t);
+    // Tab goes through the page's controls in order, each with a ring to show it.
+    const order = [];
+    for (let i = 0; i < 6; i += 1) {
+      await press(page, 'Tab');
+      order.push(await focused(page));
+      const ring = await page.evaluate(() => {
+        const style = getComputedStyle(document.activeElement.closest('#console') ?? document.activeElement);
+        return style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2;
+      });
+      assert.ok(ring, `no focus ring on ${order.at(-1)}`);
+    }
+    assert.deepEqual(order, ['Play', 'Options', 'Quit', 'key-toggle', 'keypad-toggle', 'terminal']);
+    // The key opens from the keyboard, and Escape closes it.
+    await page.focus('#key-toggle');
+    await press(page, 'Enter');
+    assert.equal(await page.$eval('#key', (e) => !e.hidden), true, 'the key opens');
+    await press(page, 'Escape');
+    assert.equal(await page.$eval('#key', (e) => e.hidden), true, 'Escape closes the key');
+    assert.equal(await focused(page), 'key-toggle');
+    // Options does nothing; Play starts a fight, and the terminal takes the keyboard.
+    await page.keyboard.down('Shift');
+    await press(page, 'Tab', 2);
+    await page.keyboard.up('Shift');
+    assert.equal(await focused(page), 'Options');
+    await press(page, 'Enter');
+    await sleep(300);
+    assert.equal(await page.evaluate(() => window.kestoval.reading), false, 'Options started a fight');
+    await page.keyboard.down('Shift');
+    await press(page, 'Tab');
+    await page.keyboard.up('Shift');
+    assert.equal(await focused(page), 'Play');
+    await press(page, 'Enter');
+    await until(page, () => window.kestoval.reading);
+    assert.equal(await transcript(page), FIRST_SCREEN);
+    assert.equal(await focused(page), 'terminal');
+    assert.equal(await page.$eval('#menu', (e) => e.hidden), true, 'the menu\'s keys are gone in a fight');
+    // Inside the terminal Tab is typed: a separator.
+    let reads = await typeLine(page, '2\t0\t1\t0');
+    await nextRead(page, reads);
+    assert.match(await transcript(page), /\nTobrik le dieu casts Fire Ball\n/);
+    // Escape leaves the terminal for the next control (with no keypad, the page's first one, as
+    // Tab would after the last); Tab comes back to it.
+    await press(page, 'Escape');
+    assert.equal(await focused(page), 'key-toggle');
+    await press(page, 'Tab', 2);
+    assert.equal(await focused(page), 'terminal');
+    reads = await typeLine(page, '0');
+    await fightOver(page);
+    // Back at the menu: Escape, then Tab to Quit, which ends the game.
+    await press(page, 'Escape');
+    for (let i = 0; i < 6 && (await focused(page)) !== 'Quit'; i += 1) {
+      await press(page, 'Tab');
+    }
+    assert.equal(await focused(page), 'Quit');
+    await press(page, 'Enter');
+    await until(page, () => window.kestoval.state === 'ended');
+    assert.equal(await focused(page), 'again');
+  });
+
+  // Whenever the game waits for a number, the terminal has the keyboard: with the keypad shown
+  // by its button, and on a touch laptop, which shows the keypad from the start.
+  const KEYPAD_SHOWN = [
+    { what: 'the keypad shown by its button', show: true },
+    { what: 'a touch laptop', touchPoints: 10 },
+  ];
+  for (const { what, show, touchPoints } of KEYPAD_SHOWN) {
+    it(`gives the terminal the keyboard with ${what}`, async (t) => {
+      const opened = await open(browser, 'about:blank');
+      const { page } = opened;
+      t.after(async () => {
+        assert.deepEqual(opened.errors, [], 'the page raised errors');
+        await page.close();
+      });
+      await page.setViewport({ width: 1366, height: 768 });
+      if (touchPoints) {
+        await page.evaluateOnNewDocument((n) => {
+          Object.defineProperty(Navigator.prototype, 'maxTouchPoints', { get: () => n });
+        }, touchPoints);
+      }
+      await page.goto(server.url, { waitUntil: 'load' });
+      await until(page, () => window.kestoval.state === 'running');
+      await waitForMenu(page);
+      await until(page, () => window.kestoval.terminal === 'ready');
+      if (show) {
+        await page.click('#keypad-toggle');
+      }
+      assert.equal(await page.$eval('#keypad', (e) => e.hidden), false, 'the keypad is shown');
+      await clickPlay(page);
+      assert.equal(await focused(page), 'terminal');
+      await nextRead(page, await typeLine(page, '1'));
+      assert.match((await transcript(page)).slice(FIRST_SCREEN.length), /^Fire Ball\n/);
+    });
+  }
+
+  // A reload or a closed tab asks first during a fight, never at the menu.
+  it('asks before a reload during a fight, and never at the menu', async (t) => {
+    const { page } = await start(t);
+    const asked = [];
+    const answer = (dialog) => {
+      asked.push(dialog.type());
+      dialog.dismiss();
+    };
+    page.on('dialog', answer);
+    t.after(() => page.off('dialog', answer));
+    await clickPlay(page);
+    page.reload({ timeout: 2000 }).catch(() => {});
+    await until(page, (n) => window.kestoval !== undefined && n.length > 0, asked, 3000).catch(() => {});
+    await sleep(500);
+    assert.deepEqual(asked, ['beforeunload'], 'a reload in a fight asks');
+    // Stayed: the fight goes on.
+    assert.equal(await page.evaluate(() => window.kestoval.reading), true);
+    assert.equal(await transcript(page), FIRST_SCREEN);
+    // Over, the fight no longer holds the page: a reload goes ahead at once.
+    await pressCtrlD(page);
+    await fightOver(page);
+    await page.reload({ waitUntil: 'load' });
+    await until(page, () => window.kestoval.state === 'running');
+    assert.deepEqual(asked, ['beforeunload'], 'a reload at the menu asked');
+  });
+
   // Every kind of read the game makes, and the ways a line reaches it.
   const READS = [
     { what: 'an action, then the spell codes, one a line', lines: ['1', '2', '0', '1', '0'],

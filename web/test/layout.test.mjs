@@ -19,6 +19,7 @@ const SCREENS = [
   { width: 375, height: 548, ratio: 2, keypad: true, rows: 8 },
   { width: 390, height: 844, ratio: 3, keypad: true, rows: 12 },
   { width: 320, height: 480, ratio: 2, keypad: true, rows: 6 },
+  { width: 480, height: 320, ratio: 2, keypad: true, rows: 8, side: true },
   { width: 568, height: 320, ratio: 2, keypad: true, rows: 8, side: true },
   { width: 640, height: 360, ratio: 3, keypad: true, rows: 8, side: true },
   { width: 667, height: 375, ratio: 2, keypad: true, rows: 8, side: true },

@@ -83,12 +83,14 @@ const handheld = () => navigator.maxTouchPoints > 0 && window.matchMedia('(point
 const keyHeights = new Map();
 function keyHeight(width) {
   if (!keyHeights.has(width)) {
-    const { hidden, style } = key;
+    const { hidden, style, className } = key;
     const saved = [style.width, style.height, style.visibility];
     key.hidden = false;
+    key.className = '';
     Object.assign(style, { width: `${width}px`, height: 'auto', visibility: 'hidden' });
     keyHeights.set(width, Math.ceil(key.getBoundingClientRect().height));
     [style.width, style.height, style.visibility] = saved;
+    key.className = className;
     key.hidden = hidden;
   }
   return keyHeights.get(width);
@@ -122,6 +124,7 @@ function layout() {
   }
   // Folded, the key opens over the terminal.
   const folded = boxes.key === null;
+  keyOpen &&= folded;
   keyToggle.hidden = !folded;
   key.hidden = folded && !keyOpen;
   key.classList.toggle('over', folded);

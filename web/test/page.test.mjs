@@ -368,7 +368,7 @@ describe('the web page', () => {
   }
 
   // A reload or a closed tab asks first during a fight, never at the menu.
-  it('asks before a reload during a fight, and never at the menu', async (t) => {
+  it('asks before a reload or a closed tab during a fight, and never at the menu', async (t) => {
     const { page } = await start(t);
     const asked = [];
     const answer = (dialog) => {
@@ -376,12 +376,22 @@ describe('the web page', () => {
       dialog.dismiss();
     };
     page.on('dialog', answer);
+    // Waits until the page has asked n times, or 3 s.
+    const askedFor = async (n) => {
+      for (let i = 0; i < 150 && asked.length < n; i += 1) {
+        await sleep(20);
+      }
+      await sleep(200);
+    };
     t.after(() => page.off('dialog', answer));
     await clickPlay(page);
     page.reload({ timeout: 2000 }).catch(() => {});
-    await until(page, (n) => window.kestoval !== undefined && n.length > 0, asked, 3000).catch(() => {});
-    await sleep(500);
+    await askedFor(1);
     assert.deepEqual(asked, ['beforeunload'], 'a reload in a fight asks');
+    // So does closing the tab.
+    await page.close({ runBeforeUnload: true });
+    await askedFor(2);
+    assert.deepEqual(asked, ['beforeunload', 'beforeunload'], 'closing the tab in a fight asks');
     // Stayed: the fight goes on.
     assert.equal(await page.evaluate(() => window.kestoval.reading), true);
     assert.equal(await transcript(page), FIRST_SCREEN);
@@ -390,7 +400,7 @@ describe('the web page', () => {
     await fightOver(page);
     await page.reload({ waitUntil: 'load' });
     await until(page, () => window.kestoval.state === 'running');
-    assert.deepEqual(asked, ['beforeunload'], 'a reload at the menu asked');
+    assert.deepEqual(asked, ['beforeunload', 'beforeunload'], 'a reload at the menu asked');
   });
 
   // Every kind of read the game makes, and the ways a line reaches it.

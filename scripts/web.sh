@@ -6,8 +6,8 @@
 #                                  8080) for a player, until Ctrl-C
 #
 # build/web is the whole page: index.html, page.css and its modules (page.js, layout.js,
-# line_editor.js, terminal.js), the game's combat-kestoval.js and combat-kestoval.wasm, and the
-# terminal (xterm/). Any static web server can publish it.
+# line_editor.js, terminal.js, keyboard.js), the game's combat-kestoval.js and
+# combat-kestoval.wasm, and the terminal (xterm/). Any static web server can publish it.
 #
 # The first run installs emscripten, Node.js and npm (scripts/deps.sh --web), builds raylib for
 # the web into the cache, and installs the page's npm packages from web/package-lock.json

@@ -1,6 +1,7 @@
 // page: the game's window and terminal in the page, the page's own controls, and the start and
 // the end of the game. The game itself is combat-kestoval.js and its .wasm; layout.js decides
-// where things go, line_editor.js edits the typed lines, terminal.js holds the terminal.
+// where things go, line_editor.js edits the typed lines, terminal.js holds the terminal,
+// keyboard.js lets a keyboard alone play.
 //
 // What the game writes to its standard output and error appears in the terminal, line by line,
 // as on a desktop terminal; raylib's own log lines go to the browser's console instead. What the
@@ -8,6 +9,7 @@
 // (console.cpp reads it).
 import { COLUMNS, FONT_LARGEST, chooseLayout } from './layout.js';
 import { createEditor, drop, markSeen, take, type } from './line_editor.js';
+import { menuKeys, tabAndEscape } from './keyboard.js';
 import { cellAt, openTerminal, scrollByTouch, terminalOptions } from './terminal.js';
 
 const $ = (id) => document.getElementById(id);
@@ -321,61 +323,17 @@ const input = {
 
 // ------------------------------------------------------------- the keyboard
 
-// The menu's buttons for the keyboard, over the window's own. NOTE: the game's menu reacts only
-// to a left press over its buttons; a key on one of these makes that press on the canvas, at the
-// button's centre, as a mouse would: the pointer comes from beside it, presses, and lets go two
-// frames later.
-const nextFrame = () => new Promise((ok) => requestAnimationFrame(() => ok()));
-async function pressOnCanvas(fx, fy) {
-  const box = canvas.getBoundingClientRect();
-  const at = (dx) => ({
-    clientX: box.left + fx * box.width + dx, clientY: box.top + fy * box.height,
-    bubbles: true, cancelable: true, view: window, button: 0,
-  });
-  canvas.dispatchEvent(new MouseEvent('mousemove', at(-8)));
-  await nextFrame();
-  canvas.dispatchEvent(new MouseEvent('mousemove', at(0)));
-  await nextFrame();
-  canvas.dispatchEvent(new MouseEvent('mousedown', { ...at(0), buttons: 1 }));
-  await nextFrame();
-  await nextFrame();
-  canvas.dispatchEvent(new MouseEvent('mouseup', at(0)));
-}
-menu.addEventListener('click', (event) => {
-  const button = event.target.closest('button');
-  if (button !== null) {
-    pressOnCanvas(Number(button.dataset.x), Number(button.dataset.y));
-  }
-});
+menuKeys(menu, canvas);
 
 // The menu's keys are there while the game shows its menu.
 function showMenuKeys() {
   menu.hidden = !(kestoval.state === 'running' && !kestoval.fighting);
 }
 
-// The controls in the page's Tab order, those shown.
-const controls = () => [...document.querySelectorAll('button, textarea')]
-  .filter((element) => element.offsetParent !== null && !element.disabled);
-
-// Tab moves between the page's controls (the game's window would take it for itself); inside
-// the terminal it stays the terminal's, a separator; Escape leaves the terminal for the next
-// control, and closes the key where it was opened over the terminal.
-window.addEventListener('keydown', (event) => {
-  const inTerminal = terminalElement.contains(event.target);
-  if (event.key === 'Tab' && !inTerminal) {
-    event.stopImmediatePropagation();
-  } else if (event.key === 'Escape' && keyOpen) {
-    event.stopImmediatePropagation();
-    setKeyOpen(false);
-    keyToggle.focus();
-  } else if (event.key === 'Escape' && inTerminal) {
-    event.stopImmediatePropagation();
-    event.preventDefault();
-    const all = controls();
-    const after = all.slice(all.indexOf(event.target) + 1).find((e) => !terminalElement.contains(e));
-    (after ?? all.find((e) => !terminalElement.contains(e)))?.focus();
-  }
-}, true);
+tabAndEscape(terminalElement, () => keyOpen, () => {
+  setKeyOpen(false);
+  keyToggle.focus();
+});
 
 // ------------------------------------------------------------ the terminal
 

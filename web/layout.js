@@ -7,16 +7,19 @@
 // keypad under the terminal or under the window. The best one wins, in this order: no line wraps;
 // a font of at least FONT_SMALLEST; a window of at least WINDOW_COMFORTABLE; the terminal's rows,
 // up to a fight's whole first screen; the larger font; the larger window; the key in view; more
-// rows still.
+// rows still. A font above FONT_LARGEST is tried only where the window keeps WINDOW_FULL.
 
 // The game's longest line is 44 characters ("Spells: " and three spells' names); the terminal
 // is a little wider, so that no line of a fight wraps. A fight's first screen is 45 lines from
 // the mage's name on, and its input line one more.
 export const COLUMNS = 46;
 export const ROWS = 46;
-// The terminal's font, in CSS pixels: its size at most, the smallest that still reads well, and
-// the one below it, taken only where no other keeps the game's lines whole (a 320 px phone).
+// The terminal's font, in CSS pixels: its usual size at most, the size it may grow to on a large
+// screen (where the window still gets its own 1200 pixels beside it), the smallest that still
+// reads well, and the one below it, taken only where no other keeps the game's lines whole (a
+// 320 px phone).
 export const FONT_LARGEST = 14;
+export const FONT_LARGE_SCREEN = 18;
 export const FONT_SMALLEST = 11;
 export const FONT_LAST_RESORT = 10;
 // The page's edges, in CSS pixels (page.css): its padding, the gap between two boxes, the
@@ -38,6 +41,7 @@ export const KEYPAD_WIDEST = 480;
 // preferably WINDOW_COMFORTABLE (its Play button about 30 px wide); above the terminal it shrinks
 // only as far as the terminal needs for STACKED_ROWS rows, and not below WINDOW_SMALLEST.
 export const WINDOW_SMALLEST = 120;
+export const WINDOW_FULL = 1200;
 export const WINDOW_COMFORTABLE = 240;
 export const STACKED_ROWS = 8;
 
@@ -164,7 +168,7 @@ export function chooseLayout(screen) {
   const keyHeight = screen.height < SHORT_SCREEN ? KEY_SHORT : KEY_TALL;
   const keypadRows = keypadHeight(keyHeight);
   let best = null;
-  for (let size = FONT_LARGEST; size >= FONT_LAST_RESORT; size -= 1) {
+  for (let size = FONT_LARGE_SCREEN; size >= FONT_LAST_RESORT; size -= 1) {
     const cell = screen.cell(size);
     const tried = [
       stacked(screen, cell, keypadRows),
@@ -172,7 +176,7 @@ export function chooseLayout(screen) {
       screen.keypad ? side(screen, cell, keypadRows, 'window') : null,
     ];
     for (const layout of tried) {
-      if (layout === null) {
+      if (layout === null || (size > FONT_LARGEST && layout.boxes.window.width < WINDOW_FULL)) {
         continue;
       }
       Object.assign(layout, { fontSize: size, keyHeight });

@@ -2,7 +2,7 @@
 // and checked as a player would look at it.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { COLUMNS, ROWS, chooseLayout } from '../layout.js';
+import { COLUMNS, FONT_LARGEST, ROWS, chooseLayout } from '../layout.js';
 
 // DejaVu Sans Mono's cell, as the page measures it: 0.602 of the size wide, its ascent and
 // descent 1.164 of it high, rounded up to the screen's device pixels.
@@ -65,8 +65,10 @@ describe('the layout', () => {
       assert.equal(chosen.arrangement, screen.side ? 'side' : 'stacked');
       assert.equal(boxes.window.width > 1200, Boolean(screen.grows), `window ${boxes.window.width} wide`);
       if (screen.grows) {
-        // The window takes the room beside a terminal as wide as the game's longest line.
+        // The window takes the room beside a terminal as wide as the game's longest line, whose
+        // font grows while the window keeps its own 1200 pixels.
         assert.ok(chosen.columns <= COLUMNS + 2, `${chosen.columns} columns`);
+        assert.ok(chosen.fontSize > FONT_LARGEST, `font ${chosen.fontSize} px`);
       }
     });
   }

@@ -626,6 +626,12 @@ function checkFight(view, { rows, first, grows, touch, longest }) {
     apart(keypad, canvas, 'the keypad and the window');
   }
   assert.ok(Math.abs(canvas.width - 2 * canvas.height) <= 1, `canvas ${canvas.width} x ${canvas.height}`);
+  assert.ok(layout.fontSize >= (width < 360 ? 10 : 11), `font ${layout.fontSize} px`);
+  // No band of empty page: the terminal reaches the page's right edge, the keypad its foot.
+  assert.ok(terminal.right >= width - 10, `the terminal ends at ${terminal.right} of ${width}`);
+  if (keypad !== null) {
+    assert.ok(keypad.bottom >= height - 10, `the keypad ends at ${keypad.bottom} of ${height}`);
+  }
   // The game's prompt, the action menu, is in view, and no line of the fight wraps.
   assert.ok(view.visible.includes('3. Escape'), view.visible.join('|'));
   assert.ok(layout.columns > longest, `${layout.columns} columns for a line of ${longest}`);

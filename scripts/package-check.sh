@@ -221,7 +221,7 @@ web_top=$(basename "$webzip" .zip)
 unzip -Z1 "$webzip" | LC_ALL=C sort >"$work/zip-tree"
 (cd build/web && find . -type f | sed "s|^\./|$web_top/|" | LC_ALL=C sort) >"$work/web-tree"
 diff -u "$work/web-tree" "$work/zip-tree" >&2 || die "the -web.zip does not hold build/web"
-for f in index.html page.js combat-kestoval.js combat-kestoval.wasm xterm/xterm.js xterm/LICENSE; do
+for f in index.html page.js layout.js line_editor.js terminal.js keyboard.js combat-kestoval.js combat-kestoval.wasm xterm/xterm.js xterm/LICENSE; do
     grep -qx "$web_top/$f" "$work/zip-tree" || die "the -web.zip has no $f"
 done
 log "the -web.zip holds the page: $(wc -l <"$work/zip-tree") files"

@@ -49,6 +49,7 @@ void handle_menu(std::vector<Button>& buttons, Player& player, std::vector<Ennem
 #endif
 #ifdef __EMSCRIPTEN__
 #include "page_frames.h"
+#include "page_pixels.h"
 #endif
 
 // GLFW is the window library under raylib; the entry asks it for the mouse button events only.
@@ -198,6 +199,9 @@ int main(int argc, char** argv) {
     }
     set_window_icon();
     latch_short_clicks();
+#ifdef __EMSCRIPTEN__
+    follow_page_pixels();
+#endif
 
     std::vector<float> screen;
     if (IsWindowFullscreen()) {

@@ -13,6 +13,11 @@
   const noticeText = document.getElementById('notice-text');
   const again = document.getElementById('again');
 
+  // The page's own modules: the fight's text for screen readers (access.js), and the motion the
+  // player allows (motion.js).
+  const access = import('./access.js');
+  const motion = import('./motion.js');
+
   // The game's longest line is 44 characters ("Spells: " and three spells' names); the
   // terminal is a little wider, so that no line of a fight wraps. A fight's first screen is 45
   // lines from the mage's name on, and its input line one more.
@@ -176,6 +181,7 @@
 
   function toTerminal(text) {
     kestoval.transcript += text + '\n';
+    access.then(({ announce }) => announce(text));
     if (term === null) {
       pendingOutput.push(text + '\n');
     } else {
@@ -407,9 +413,10 @@
     opening ??= (async () => {
       await loadScript('xterm/xterm.js');
       await loadScript('xterm/addon-fit.js');
+      const { cursorBlinks, followMotion } = await motion;
       term = new Terminal({
         convertEol: true,
-        cursorBlink: !document.hidden,
+        cursorBlink: cursorBlinks(),
         fontFamily: FONT_FAMILY,
         fontSize: FONT_LARGEST,
         scrollback: 10000,
@@ -418,10 +425,7 @@
       fit = new FitAddon.FitAddon();
       term.loadAddon(fit);
       term.open(document.getElementById('terminal'));
-      // A hidden page blinks no cursor: it would wake the browser for nothing.
-      document.addEventListener('visibilitychange', () => {
-        term.options.cursorBlink = !document.hidden;
-      });
+      followMotion(term);
       term.onData(typed);
       layout();
       term.write(pendingOutput.splice(0).join(''));

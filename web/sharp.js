@@ -6,25 +6,42 @@
 // buffer: the same picture, in the game's own coordinates, drawn at the screen's pixels. The game
 // keeps its 1200 x 600 screen; page_pixels.cpp brings the pointer back into those pixels.
 //
-// The buffer changes only as the game begins a frame (its first GL clear): a canvas whose buffer
-// is resized is blank until drawn again, and in a fight the game draws only before a turn. Until
+// The buffer changes only as the game begins a frame (its GL clear): a canvas whose buffer is
+// resized is blank until drawn again, and in a fight the game draws only before a turn. Until
 // then the last picture stays, scaled by the browser.
 
 const canvas = document.getElementById('canvas');
 
-// The buffer's size to come, in device pixels, or null while it is the one drawn.
-let wanted = null;
+// The browser's own count of the canvas' device pixels, where it gives one (ResizeObserver).
+let devicePixels = null;
 let gl = null;
 
-// As a frame begins: the buffer takes the size it follows, and the frame covers all of it.
+// The displayed size in device pixels: the CSS size times the device pixel ratio, rounded; the
+// browser's own count where it agrees within the rounding.
+// NOTE: measured as each frame begins, the size follows whatever changed it: the layout, a zoom,
+// a window moved to another screen; the browser fires no event for some of these (an emulated
+// pixel ratio, a browser's device mode), and there the count of device pixels stays the real
+// screen's, which is why the ratio the page is given wins.
+function displayedSize() {
+  const box = canvas.getBoundingClientRect();
+  const ratio = window.devicePixelRatio;
+  const size = { width: Math.round(box.width * ratio), height: Math.round(box.height * ratio) };
+  if (devicePixels !== null && Math.abs(devicePixels.width - size.width) <= 1 &&
+      Math.abs(devicePixels.height - size.height) <= 1) {
+    return devicePixels;
+  }
+  return size;
+}
+
+// As a frame begins: the buffer takes the displayed size, and the frame covers all of it.
 // NOTE: raylib sets its viewport to its screen's 1200 x 600 pixels as its window opens: the
 // viewport is set again at every frame, which costs nothing beside the frame itself.
 function begin() {
-  if (wanted !== null && (canvas.width !== wanted.width || canvas.height !== wanted.height)) {
-    canvas.width = wanted.width;
-    canvas.height = wanted.height;
+  const { width, height } = displayedSize();
+  if (width > 0 && height > 0 && (canvas.width !== width || canvas.height !== height)) {
+    canvas.width = width;
+    canvas.height = height;
   }
-  wanted = null;
   gl.viewport(0, 0, canvas.width, canvas.height);
 }
 
@@ -57,44 +74,11 @@ if (window.Module?.ctx) {
   };
 }
 
-function follow(width, height) {
-  if (width > 0 && height > 0) {
-    wanted = { width, height };
-  }
-}
-
-// The displayed size in device pixels: the CSS size times the device pixel ratio, rounded; the
-// browser's own count of the device pixels where it agrees within the rounding.
-// NOTE: an emulated pixel ratio (a browser's device mode, the page's tests) leaves the device
-// pixel box at the real screen's: the ratio the page is given wins there.
-const observer = new ResizeObserver(([entry]) => {
-  const ratio = window.devicePixelRatio;
-  let width = Math.round(entry.contentRect.width * ratio);
-  let height = Math.round(entry.contentRect.height * ratio);
-  const exact = entry.devicePixelContentBoxSize?.[0];
-  if (exact && Math.abs(exact.inlineSize - width) <= 1 && Math.abs(exact.blockSize - height) <= 1) {
-    width = exact.inlineSize;
-    height = exact.blockSize;
-  }
-  follow(width, height);
-});
 try {
-  observer.observe(canvas, { box: 'device-pixel-content-box' });
+  new ResizeObserver(([entry]) => {
+    const [size] = entry.devicePixelContentBoxSize ?? [];
+    devicePixels = size ? { width: size.inlineSize, height: size.blockSize } : null;
+  }).observe(canvas, { box: 'device-pixel-content-box' });
 } catch {
-  observer.observe(canvas);
+  // A browser without device pixel boxes: the CSS size times the ratio serves.
 }
-
-// A change of the pixel ratio alone (a zoom, a window moved to another screen) changes no CSS
-// size; a browser without device pixel boxes hears of it here.
-function followRatio() {
-  const ratio = window.matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`);
-  ratio.addEventListener('change', () => {
-    const box = canvas.getBoundingClientRect();
-    const now = window.devicePixelRatio;
-    if (wanted === null) {
-      follow(Math.round(box.width * now), Math.round(box.height * now));
-    }
-    followRatio();
-  }, { once: true });
-}
-followRatio();

@@ -6,6 +6,10 @@
 // buffer: the same picture, in the game's own coordinates, drawn at the screen's pixels. The game
 // keeps its 1200 x 600 screen; page_pixels.cpp brings the pointer back into those pixels.
 //
+// Drawn smaller than its own pixels (a 1x screen that shows the window below 1200 x 600), the
+// picture would lose the thin strokes of the game's pixel font, which raylib samples at the
+// nearest texel: there, and only there, its textures are sampled smoothly instead.
+//
 // The buffer changes only as the game begins a frame (its GL clear): a canvas whose buffer is
 // resized is blank until drawn again, and in a fight the game draws only before a turn. Until
 // then the last picture stays, scaled by the browser.
@@ -15,6 +19,27 @@ const canvas = document.getElementById('canvas');
 // The browser's own count of the canvas' device pixels, where it gives one (ResizeObserver).
 let devicePixels = null;
 let gl = null;
+// The game's screen in its own pixels: the canvas' size as the game made its context.
+let screen = null;
+// The textures the game samples at the nearest texel, and whether they are smoothed now.
+const nearest = new Set();
+let smoothed = false;
+let texParameteri = null;
+
+function smooth(smoother) {
+  if (smoother === smoothed) {
+    return;
+  }
+  smoothed = smoother;
+  const filter = smoothed ? gl.LINEAR : gl.NEAREST;
+  const bound = gl.getParameter(gl.TEXTURE_BINDING_2D);
+  for (const texture of nearest) {
+    gl.bindTexture(gl.TEXTURE_2D, texture);
+    texParameteri.call(gl, gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, filter);
+    texParameteri.call(gl, gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, filter);
+  }
+  gl.bindTexture(gl.TEXTURE_2D, bound);
+}
 
 // The displayed size in device pixels: the CSS size times the device pixel ratio, rounded; the
 // browser's own count where it agrees within the rounding.
@@ -43,6 +68,7 @@ function begin() {
     canvas.height = height;
   }
   gl.viewport(0, 0, canvas.width, canvas.height);
+  smooth(canvas.width < screen.width || canvas.height < screen.height);
 }
 
 // The game's GL context: each frame it draws begins with a clear.
@@ -51,10 +77,32 @@ function watch(context) {
     return;
   }
   gl = context;
+  screen = { width: canvas.width, height: canvas.height };
   const clear = gl.clear;
   gl.clear = function clearAtSize(mask) {
     begin();
     return clear.call(this, mask);
+  };
+  // The filter the game asks of a texture: the nearest texel is kept in mind, and smoothed while
+  // the picture is drawn smaller.
+  texParameteri = gl.texParameteri;
+  gl.texParameteri = function filterAtSize(target, name, value) {
+    let asked = value;
+    if (target === gl.TEXTURE_2D && (name === gl.TEXTURE_MIN_FILTER || name === gl.TEXTURE_MAG_FILTER)) {
+      const texture = gl.getParameter(gl.TEXTURE_BINDING_2D);
+      if (value === gl.NEAREST) {
+        nearest.add(texture);
+        asked = smoothed ? gl.LINEAR : gl.NEAREST;
+      } else {
+        nearest.delete(texture);
+      }
+    }
+    return texParameteri.call(this, target, name, asked);
+  };
+  const deleteTexture = gl.deleteTexture;
+  gl.deleteTexture = function forget(texture) {
+    nearest.delete(texture);
+    return deleteTexture.call(this, texture);
   };
 }
 

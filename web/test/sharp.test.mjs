@@ -215,6 +215,55 @@ describe('the game\'s window at every pixel density', () => {
     }
   });
 
+  it('samples the pixel font smoothly only where the picture is drawn smaller than 1200 x 600', async (t) => {
+    const opened = await open(browser, 'about:blank');
+    const { page } = opened;
+    t.after(async () => {
+      assert.deepEqual(opened.errors, [], 'the page raised errors');
+      await page.close();
+    });
+    // The game's textures, as it makes them (raylib's font, and its one white texel).
+    await page.evaluateOnNewDocument(() => {
+      window.kestovalTextures = [];
+      const getContext = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function countTextures(...args) {
+        const gl = getContext.apply(this, args);
+        if (gl !== null && gl.createTexture.name !== 'keptTexture') {
+          const createTexture = gl.createTexture;
+          gl.createTexture = function keptTexture() {
+            const texture = createTexture.call(this);
+            window.kestovalTextures.push(texture);
+            return texture;
+          };
+        }
+        return gl;
+      };
+    });
+    const filters = () => page.evaluate(() => {
+      const gl = document.getElementById('canvas').getContext('webgl');
+      const bound = gl.getParameter(gl.TEXTURE_BINDING_2D);
+      const found = window.kestovalTextures.filter((texture) => gl.isTexture(texture)).map((texture) => {
+        gl.bindTexture(gl.TEXTURE_2D, texture);
+        return gl.getTexParameter(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER) === gl.LINEAR ? 'smooth' : 'nearest';
+      });
+      gl.bindTexture(gl.TEXTURE_2D, bound);
+      return [...new Set(found)];
+    });
+    await page.setViewport(wide(1).viewport);
+    await page.goto(server.url, { waitUntil: 'load' });
+    await until(page, () => window.kestoval.state === 'running' && window.kestoval.terminal === 'ready');
+    await untilFollows(page);
+    assert.deepEqual(await filters(), ['nearest'], 'at its own size');
+    await page.setViewport({ width: 1366, height: 768, deviceScaleFactor: 1 });
+    await until(page, () => document.getElementById('canvas').width < 1200);
+    await sleep(100);
+    assert.deepEqual(await filters(), ['smooth'], 'drawn smaller');
+    await page.setViewport({ width: 1366, height: 768, deviceScaleFactor: 2 });
+    await until(page, () => document.getElementById('canvas').width > 1200);
+    await sleep(100);
+    assert.deepEqual(await filters(), ['nearest'], 'drawn larger');
+  });
+
   it('keeps the picture in a fight until the next turn, then draws at the new pixel ratio', async (t) => {
     const page = await openGame(t, wide(1));
     await untilFollows(page);

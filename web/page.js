@@ -6,11 +6,13 @@
 // What the game writes to its standard output and error appears in the terminal, line by line,
 // as on a desktop terminal; raylib's own log lines go to the browser's console instead. What the
 // player types is edited (line_editor.js) and queued line by line for the game's standard input
-// (terminal_page.cpp reads it).
+// (console.cpp reads it).
 import { COLUMNS, FONT_LARGEST, chooseLayout } from './layout.js';
 import { createEditor, drop, markSeen, take, type } from './line_editor.js';
 import { menuKeys, tabAndEscape } from './keyboard.js';
 import { cellAt, openTerminal, scrollByTouch, terminalOptions } from './terminal.js';
+import { announce } from './access.js';
+import { cursorBlinks, followMotion } from './motion.js';
 
 const $ = (id) => document.getElementById(id);
 const canvas = $('canvas');
@@ -187,6 +189,7 @@ const pendingOutput = []; // what the game wrote before the terminal opened
 
 function toTerminal(text) {
   kestoval.transcript += `${text}\n`;
+  announce(text);
   if (term === null) {
     pendingOutput.push(`${text}\n`);
   } else {
@@ -281,7 +284,7 @@ function flushed() {
   }
 }
 
-// The game's side of the queue (terminal_page.cpp).
+// The game's side of the queue (console.cpp).
 const input = {
   // Copies at most capacity bytes of what was typed to the game's memory at address; answers
   // how many, 0 for the end of input, -1 when nothing was typed.
@@ -344,12 +347,10 @@ function startTerminal() {
   opening ??= (async () => {
     ({ term, fit } = await openTerminal(terminalElement, {
       ...terminalOptions(kestoval.layout?.fontSize ?? FONT_LARGEST),
+      cursorBlink: cursorBlinks(),
       disableStdin: kestoval.state !== 'running' && kestoval.state !== 'loading',
     }));
-    // A hidden page blinks no cursor: it would wake the browser for nothing.
-    document.addEventListener('visibilitychange', () => {
-      term.options.cursorBlink = !document.hidden;
-    });
+    followMotion(term);
     term.onData(typed);
     scrollByTouch(terminalElement, term, () => cellAt(term.options.fontSize).height);
     layout();

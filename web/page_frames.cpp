@@ -1,6 +1,8 @@
 // page_frames (web): the menu's frames, paced by the browser, and the end of the game in a page.
 #include "window.h"
 
+#include "page_pixels.h"
+
 #include <emscripten.h>
 
 #include <raylib.h>
@@ -17,8 +19,11 @@ EM_ASYNC_JS(void, page_next_frame, (), {
 } // namespace
 
 // NOTE: the browser paces the frames (menu_should_close): raylib's own frame wait would spin on
-// the page's only thread.
-void pace_menu_frames() {}
+// the page's only thread. The window is open by now: from here on the pointer reaches the game in
+// its own pixels, whatever the size the page draws the window at.
+void pace_menu_frames() {
+    follow_page_pixels();
+}
 
 // The menu draws one frame for each frame the display shows, and none while the page is hidden;
 // a page's window never closes.

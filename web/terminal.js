@@ -18,7 +18,6 @@ const loadScript = (src) => new Promise((loaded, failed) => {
 // The terminal's options (the page adds its own where it opens it).
 export const terminalOptions = (fontSize) => ({
   convertEol: true,
-  cursorBlink: !document.hidden,
   fontFamily: FONT_FAMILY,
   fontSize,
   scrollback: 10000,

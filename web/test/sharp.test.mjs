@@ -141,8 +141,9 @@ function reducedDifference(page, small, large) {
   }, Buffer.from(small).toString('base64'), Buffer.from(large).toString('base64'));
 }
 
-// A page wide enough for the window's whole 1200 x 600 CSS pixels, at a pixel ratio.
-const wide = (ratio) => ({ viewport: { width: 1880, height: 660, deviceScaleFactor: ratio } });
+// A page where the window is shown at exactly its 1200 x 600 CSS pixels (the tests' default), at a
+// pixel ratio.
+const wide = (ratio) => ({ viewport: { width: 1880, height: 656, deviceScaleFactor: ratio } });
 
 describe('the game\'s window at every pixel density', () => {
   const SCREENS = [

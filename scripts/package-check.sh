@@ -21,7 +21,8 @@
 #    status 0 after a click on "Quit" (the X harness's check, scripts/display.sh).
 # 4. The .tar.gz, unpacked into a new temporary folder, starts its program from there in the
 #    same way, and holds the same tree as the .deb.
-# 5. The -web.zip holds the web page (build/web) in one folder. (scripts/test-web.sh tests the
+# 5. The -web.zip holds the web page (build/web) in one folder, with its manifest, its icons and
+#    its service worker, which lists every other file of the zip. (scripts/test-web.sh tests the
 #    page itself in a browser.)
 # 6. The -windows-x86_64.zip holds the stripped .exe with its icon and version, a README and the
 #    licences, the texts with CR LF line ends; the .exe imports no DLL but the system's listed
@@ -221,9 +222,16 @@ web_top=$(basename "$webzip" .zip)
 unzip -Z1 "$webzip" | LC_ALL=C sort >"$work/zip-tree"
 (cd build/web && find . -type f | sed "s|^\./|$web_top/|" | LC_ALL=C sort) >"$work/web-tree"
 diff -u "$work/web-tree" "$work/zip-tree" >&2 || die "the -web.zip does not hold build/web"
-for f in index.html page.js layout.js line_editor.js terminal.js keyboard.js combat-kestoval.js combat-kestoval.wasm xterm/xterm.js xterm/LICENSE; do
+for f in index.html page.js layout.js line_editor.js terminal.js keyboard.js access.js motion.js sharp.js \
+    combat-kestoval.js combat-kestoval.wasm xterm/xterm.js xterm/LICENSE \
+    manifest.webmanifest offline.js service-worker.js icons/combat-kestoval-192.png \
+    icons/combat-kestoval-512.png icons/combat-kestoval-maskable-512.png; do
     grep -qx "$web_top/$f" "$work/zip-tree" || die "the -web.zip has no $f"
 done
+# The worker keeps every file of the page for play offline: it lists them all, itself aside.
+unzip -p "$webzip" "$web_top/service-worker.js" | sed -n "s|^  '\(.*\)',\$|$web_top/\1|p" >"$work/worker-list"
+grep -vx "$web_top/service-worker.js" "$work/zip-tree" | diff -u - "$work/worker-list" >&2 ||
+    die "the -web.zip's service worker does not list the page's files"
 log "the -web.zip holds the page: $(wc -l <"$work/zip-tree") files"
 
 # ------------------------------------------------------------------ the Windows zip

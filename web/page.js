@@ -13,6 +13,7 @@ import { menuKeys, tabAndEscape } from './keyboard.js';
 import { cellAt, openTerminal, scrollByTouch, terminalOptions } from './terminal.js';
 import { announce } from './access.js';
 import { cursorBlinks, followMotion } from './motion.js';
+import { becomeApp } from './offline.js';
 
 const $ = (id) => document.getElementById(id);
 const canvas = $('canvas');
@@ -356,6 +357,7 @@ function startTerminal() {
     layout();
     term.write(pendingOutput.splice(0).join(''));
     kestoval.terminal = 'ready';
+    becomeApp();
     if (kestoval.reading) {
       focusTerminal();
     }

@@ -1,0 +1,123 @@
+// The page as an app: installable, and played without a network after one visit. Each test
+// serves a copy of the page of its own, to a browser of its own (a new profile: no worker and
+// no cache from another test), and none may raise an error in the page.
+import { describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { appendFile, cp, mkdtemp, readFile, rm } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { PAGE_DIR, click, launch, open, serve, until } from './browser.mjs';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const FIRST_SCREEN = await readFile(join(here, 'first-screen.txt'), 'utf8');
+const PLAY = [600, 300];
+
+// A copy of the page, served, and a new browser; all of it is gone after the test.
+async function visit(t) {
+  const dir = await mkdtemp(join(tmpdir(), 'kestoval-page-'));
+  await cp(PAGE_DIR, dir, { recursive: true });
+  const server = await serve(dir);
+  const browser = await launch();
+  const opened = await open(browser, server.url);
+  t.after(async () => {
+    assert.deepEqual(opened.errors, [], 'the page raised errors');
+    await browser.close();
+    await server.close();
+    await rm(dir, { recursive: true, force: true });
+  });
+  await gameStarted(opened.page);
+  return { ...opened, dir, server };
+}
+
+// The menu on the canvas and the terminal beside it: the terminal opens once the menu is shown.
+async function gameStarted(page) {
+  await until(page, () => window.kestoval.state === 'running' && window.kestoval.terminal === 'ready');
+}
+
+// Waits until the page's service worker is active, its files kept.
+async function workerReady(page) {
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+  });
+}
+
+// The build the page's folder holds, as its worker names it.
+async function buildOf(dir) {
+  const worker = await readFile(join(dir, 'service-worker.js'), 'utf8');
+  return /^const BUILD = '([0-9a-f]{16})';$/m.exec(worker)[1];
+}
+
+const cacheNames = (page) => page.evaluate(() => caches.keys());
+
+describe('the web page as an app', () => {
+  it('is installable: chromium lists no installability error', async (t) => {
+    const { page } = await visit(t);
+    await workerReady(page);
+    const session = await page.createCDPSession();
+    const manifest = await session.send('Page.getAppManifest');
+    assert.deepEqual(manifest.errors, [], 'the manifest has errors');
+    assert.match(manifest.url, /\/manifest\.webmanifest$/);
+    const { installabilityErrors } = await session.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, []);
+    // Every icon the manifest names is served, an image of the size it says.
+    const icons = await page.evaluate(async () => {
+      const { icons: listed } = await (await fetch('manifest.webmanifest')).json();
+      return Promise.all(listed.filter((icon) => icon.type === 'image/png').map(async (icon) => {
+        const bitmap = await createImageBitmap(await (await fetch(icon.src)).blob());
+        return [icon.sizes, `${bitmap.width}x${bitmap.height}`, icon.purpose];
+      }));
+    });
+    assert.deepEqual(icons, [['192x192', '192x192', 'any'], ['512x512', '512x512', 'any'],
+      ['512x512', '512x512', 'maskable']]);
+  });
+
+  it('plays a fight after one visit with the server gone', async (t) => {
+    const { page, dir, server } = await visit(t);
+    await workerReady(page);
+    assert.deepEqual(await cacheNames(page), [`combat-kestoval ${server.url} ${await buildOf(dir)}`]);
+    const failed = [];
+    page.on('requestfailed', (request) => failed.push(request.url()));
+    await server.close();
+    await page.setOfflineMode(true);
+    await page.reload({ waitUntil: 'load' });
+    await gameStarted(page);
+    await click(page, ...PLAY);
+    await until(page, () => window.kestoval.reading);
+    assert.equal(await page.evaluate(() => window.kestoval.transcript), FIRST_SCREEN);
+    const reads = await page.evaluate(() => window.kestoval.reads);
+    await page.keyboard.type('2 0 1 0');
+    await page.keyboard.press('Enter');
+    await until(page, (n) => window.kestoval.reading && window.kestoval.reads > n, reads);
+    assert.match(await page.evaluate(() => window.kestoval.transcript), /\nTobrik le dieu casts Fire Ball\n/);
+    assert.deepEqual(failed, [], 'the page asked the network for what it had kept');
+  });
+
+  it('keeps a new build\'s files in place of the old ones, at the next visit', async (t) => {
+    const { page, dir, server } = await visit(t);
+    await workerReady(page);
+    const oldBuild = await buildOf(dir);
+    assert.deepEqual(await cacheNames(page), [`combat-kestoval ${server.url} ${oldBuild}`]);
+
+    // A new build: one file changed, and the worker written again as `cmake --install` does.
+    await appendFile(join(dir, 'page.css'), '\n/* a new build */\n');
+    execFileSync('cmake', [`-DPAGE=${dir}`, `-DTEMPLATE=${join(here, '..', 'service-worker.js.in')}`,
+      '-P', join(here, '..', 'page_cache.cmake')], { stdio: 'ignore' });
+    const newBuild = await buildOf(dir);
+    assert.notEqual(newBuild, oldBuild);
+
+    await page.reload({ waitUntil: 'load' });
+    await gameStarted(page);
+    const wanted = [`combat-kestoval ${server.url} ${newBuild}`];
+    await until(page, async (names) => JSON.stringify(await caches.keys()) === JSON.stringify(names), wanted);
+    await page.reload({ waitUntil: 'load' });
+    await gameStarted(page);
+    const served = await page.evaluate(async () => ({
+      controlled: navigator.serviceWorker.controller !== null,
+      css: await (await fetch('page.css')).text(),
+    }));
+    assert.ok(served.controlled, 'the page is served by its worker');
+    assert.match(served.css, /a new build/);
+  });
+});

@@ -1,7 +1,6 @@
 // page_frames (web): the menu's frames, paced by the browser, and the end of the game in a page.
-#include "window.h"
-
 #include "page_pixels.h"
+#include "window.h"
 
 #include <emscripten.h>
 

@@ -31,9 +31,12 @@ void handle_menu(std::vector<Button>& buttons, Player& player, std::vector<Ennem
         // The fight gets its own copy of the roster, so every fight starts against fresh enemies.
         // NOTE: a close request made during the fight would be gone by now, so the fight hands
         // it back and the game ends as after "Quit": this frame is drawn, then the window closes.
+        // On Windows the fight is played in the console, brought in front of the window for it.
+        bring_console_forward();
         if (init_combat(player, roster, screen)) {
             running = false;
         }
+        give_window_back(GetWindowHandle());
         create_menu(buttons, screen);
         return;
     }
@@ -193,7 +196,7 @@ int main(int argc, char** argv) {
     // NOTE: a check of our own: a window that could not be opened cannot be drawn in or closed,
     // so the game leaves at once with the reason and status 1.
     if (!IsWindowReady()) {
-        std::cerr << window_failure(window_error, window_error_text) << std::endl;
+        report_start_failure(window_failure(window_error, window_error_text));
         return 1;
     }
     set_window_icon();

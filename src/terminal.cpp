@@ -3,9 +3,11 @@
 // it shares names (Rectangle, CloseWindow, ShowCursor).
 #include "terminal.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <string>
 
 #ifdef _WIN32
 #include <fcntl.h>
@@ -23,20 +25,43 @@
 namespace {
 
 // The console's code page before the game's start, given back at its end.
-// NOTE: the one piece of state the terminal keeps: std::atexit takes no context.
+// NOTE: std::atexit takes no context, so the code page is kept here.
 UINT console_code_page = 0;
+// Whether the console was brought in front of the window for the fight under way.
+// NOTE: kept here so that the menu's code needs no Windows type; one thread touches it.
+bool console_in_front = false;
 
 void restore_console_code_page() {
     std::fflush(stdout);
     SetConsoleOutputCP(console_code_page);
 }
 
+// Whether the console is the game's own: one that opened with the game and has no other
+// program, the shell that started it from a Command Prompt or PowerShell, attached.
+// NOTE: GetConsoleProcessList counts the programs attached to the console, the game included
+// (0 with no console at all).
+bool console_is_the_games_own() {
+    std::array<DWORD, 2> processes{};
+    return GetConsoleProcessList(processes.data(), static_cast<DWORD>(processes.size())) == 1;
+}
+
+// The UTF-8 text as Windows' wide characters.
+std::wstring widen(const std::string& text) {
+    const int size =
+        MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), wide.data(), size);
+    return wide;
+}
+
 } // namespace
 
 void prepare_console() {
     // NOTE: the C library's text mode would write every "\n" as CR LF; the game's lines end in
-    // LF alone, as on every other system, and a console shows them the same.
+    // LF alone, as on every other system, and a console shows them the same. Standard error's
+    // lines too.
     _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
     if (_isatty(_fileno(stdout)) != 0) {
         // The names and arrows of the fight ("Coindithaï", "↑") are written in UTF-8. The console
         // gets each line whole, at its flush: a character cut between two writes would show as
@@ -61,7 +86,43 @@ void reset_terminal_input() {
     }
 }
 
+void report_start_failure(const std::string& reason) {
+    std::cerr << reason << std::endl;
+    // NOTE: the console that a double-click opened closes with the game, before anyone could
+    // read it. A message box, rather than a wait for a key in that console: it comes in front
+    // of everything, where the console may lie behind another window, and it is how Windows
+    // programs report that they cannot start.
+    if (console_is_the_games_own()) {
+        MessageBoxW(nullptr, widen(reason).c_str(), L"Combat Kestoval",
+                    MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+    }
+}
+
+void bring_console_forward() {
+    // NOTE: the click on "Play" made the game the foreground program, so Windows lets it give
+    // the foreground to its console. Input from a pipe or a file needs no console.
+    HWND console = GetConsoleWindow();
+    if (console != nullptr && _isatty(_fileno(stdin)) != 0) {
+        console_in_front = SetForegroundWindow(console) != 0;
+    }
+}
+
+void give_window_back(void* window) {
+    if (console_in_front) {
+        console_in_front = false;
+        SetForegroundWindow(static_cast<HWND>(window));
+    }
+}
+
 #else
+
+void report_start_failure(const std::string& reason) {
+    std::cerr << reason << std::endl;
+}
+
+void bring_console_forward() {}
+
+void give_window_back(void* /*window*/) {}
 
 void prepare_console() {}
 

@@ -53,9 +53,12 @@ target_link_options(kestoval_game PRIVATE -Wl,--no-insert-timestamp
   -Wl,--dynamicbase,--high-entropy-va,--nxcompat)
 # The hardening of the game's own code that MinGW-w64 offers: the stack protector, and the
 # fortified string and stdio functions of its headers (_FORTIFY_SOURCE 2; they have no level 3).
-# Both call into libssp, which the compiler links in statically when the link names the stack
-# protector too: every program that links the game's library gets it.
-# NOTE: GLFW and raylib are linked in as scripts/deps.sh builds them, without these flags.
+# The stack protector calls into libssp, which the compiler links in statically when the link
+# names it too: every program that links the game's library gets it.
+# NOTE: the fortified functions decide every check of today's code as it is compiled (the one
+# buffer the game writes, a log line's, has a size known there): they add no call to the
+# program, and guard the code to come. GLFW and raylib are linked in as scripts/deps.sh builds
+# them, without these flags.
 foreach(_target kestoval kestoval_game)
   target_compile_options(${_target} PRIVATE "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=."
     -fstack-protector-strong)

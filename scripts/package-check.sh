@@ -28,8 +28,8 @@
 # 6. The -windows-x86_64.zip holds the stripped .exe with its icon and version, a README and the
 #    licences, the texts with CR LF line ends; the .exe imports no DLL but the system's listed
 #    below. It is hardened: ASLR (64-bit) and a data execution guard in its header, with its
-#    relocations; the stack protector and the fortified functions in the build it is stripped
-#    from (their libssp functions linked in), which stripped gives the zip's bytes. Its header's
+#    relocations; the stack protector in the build it is stripped from (libssp's functions
+#    linked in), which stripped gives the zip's bytes, and _FORTIFY_SOURCE on every source. Its header's
 #    time stamp is SOURCE_DATE_EPOCH. Its resources hold the manifest (asInvoker, Windows 10 and
 #    11, not DPI-aware) and a copyright line. Unpacked, it plays one fight from a pipe under Wine, whose output is the Linux
 #    game's (LF line ends, UTF-8 names), then ends with status 0 after a click on "Quit".
@@ -319,17 +319,25 @@ stamp=$(TZ=UTC date -d "@$SOURCE_DATE_EPOCH" '+%a %b %e %H:%M:%S %Y')
 grep -qx "Time/Date\s*$stamp" <<<"$header" ||
     die "the .exe's time stamp is not SOURCE_DATE_EPOCH ($stamp): $(grep Time/Date <<<"$header")"
 log "the .exe's header: $(sed -n 's/^DllCharacteristics\s*//p' <<<"$header") ($(grep -A3 '^DllCharacteristics' <<<"$header" | tail -n3 | tr -s ' \t\n' ' ')), time stamp $stamp"
-# The stack protector and the fortified functions: their libssp functions (__stack_chk_fail,
-# __chk_fail) are linked in only when the game's code calls them. They are looked for in the
-# build that the zip's program is stripped from, which stripped again gives the zip's bytes.
+# The stack protector: libssp's __stack_chk_fail and __stack_chk_guard are linked in only when
+# the game's code calls them. They are looked for in the build that the zip's program is
+# stripped from, which stripped again gives the zip's bytes. _FORTIFY_SOURCE is checked on the
+# compiler's command lines: MinGW-w64's fortified functions decide every check of the game's
+# code when it is compiled (the one buffer written, a log line's, has a size known there), so
+# they leave no call of their own in the program.
 built=build/windows-release/combat-kestoval.exe
 symbols=$(x86_64-w64-mingw32-nm "$built")
-for symbol in __stack_chk_fail __chk_fail; do
-    grep -q " T $symbol\$" <<<"$symbols" || die "the program has no $symbol: it is not hardened"
+for symbol in __stack_chk_fail __stack_chk_guard; do
+    grep -q " $symbol\$" <<<"$symbols" || die "the program has no $symbol: no stack protector"
 done
 x86_64-w64-mingw32-strip -o "$work/stripped.exe" "$built"
 cmp -s "$work/stripped.exe" "$exe" || die "the zip's .exe is not $built stripped"
-log "the .exe: the stack protector and the fortified functions (__stack_chk_fail, __chk_fail)"
+commands=$(grep -c '"command": .*/src/[a-z_]*\.cpp' build/windows-release/compile_commands.json)
+hardened=$(grep '"command": .*/src/[a-z_]*\.cpp' build/windows-release/compile_commands.json |
+    grep -c -- '-D_FORTIFY_SOURCE=2 .*-fstack-protector-strong')
+[ "$commands" -gt 0 ] && [ "$hardened" -eq "$commands" ] ||
+    die "$hardened of the game's $commands sources are compiled with _FORTIFY_SOURCE and the stack protector"
+log "the .exe: the stack protector linked in; the game's $commands sources compiled with -fstack-protector-strong and _FORTIFY_SOURCE=2"
 resources=$(wrestool -l "$exe")
 grep -q 'type=group_icon' <<<"$resources" || die "the .exe has no icon"
 [ "$(grep -c 'type=icon ' <<<"$resources")" -eq 6 ] || die "the .exe's icon does not hold 6 sizes"

@@ -10,8 +10,15 @@
 # 2. The windows preset cross-builds the game and its console tests; ctest runs the tests under
 #    wine64.
 # 3. The windows-e2e preset builds the Linux end-to-end tests against scripts/wine-game.sh, which
-#    starts the .exe under Wine: the menu, the fight and the requests, as on Linux, but for the
-#    cases named in LINUX_ONLY below.
+#    starts the .exe under Wine: the menu, the window's class and icon, the fight, the requests
+#    and the command line (--help, --version, an unknown option), as on Linux, but for the cases
+#    named in LINUX_ONLY below.
+# 4. A start failure on a display without OpenGL 3.3 (Mesa told to offer 2.1): started with a
+#    console of its own, as a double-click starts it (Wine's `start` opens one), the game shows
+#    the reason in a message box titled "Combat Kestoval", kept as a picture in
+#    build/windows/start-failure.png, and ends with status 1 once it is answered; started from
+#    a Command Prompt (`cmd /c` in a console), it shows none, and the reason is on standard
+#    error.
 # Every run makes a Wine prefix of its own, build/windows/wine, and every test program and game
 # gets a copy of it (hard links) and ends with its Wine server. Everything runs on a display: an
 # Xvfb of its own when DISPLAY is not set (a Wine program started without one leaves its prefix
@@ -30,16 +37,14 @@ esac
 
 
 # Cases that stay Linux-only, and why:
-#   TheWindowCarriesTheGamesClassAndIcon  Wine names the window's class after the program
-#                                         (combat-kestoval.exe) and gives it Windows' icons
 #   AWindowThatCannotOpenIsExplained...   Wine's GLFW errors differ without a display or an
-#                                         OpenGL 3.3
+#                                         OpenGL 3.3 (step 4 tries the one Wine can give)
 #   CtrlDOnATerminal..., AFightOnATerminalReadsNothingTypedBeforeIt
 #                                         Wine's console is not Windows': Ctrl-D and Ctrl-Z give
 #                                         no end of input there, and the keys typed ahead stay
 #                                         in the terminal, out of the console's reach
 #   Screenshots.MenuAndFightOfTheReadme   the README's pictures are the Linux game's
-readonly LINUX_ONLY='TheWindowCarriesTheGamesClassAndIcon|AWindowThatCannotOpenIsExplained|OnATerminal|^Screenshots\.'
+readonly LINUX_ONLY='AWindowThatCannotOpenIsExplained|OnATerminal|^Screenshots\.'
 readonly wine=/usr/lib/wine/wine64 wineserver=/usr/lib/wine/wineserver
 export WINEDEBUG=-all
 
@@ -81,5 +86,71 @@ start=$SECONDS
 KESTOVAL_WINE_BASE=$base ctest --preset windows-e2e --parallel "$(nproc)" \
     --exclude-regex "$LINUX_ONLY"
 log "the end-to-end tests against the .exe under Wine in $((SECONDS - start)) s"
+
+# start_failure PREFIX PROGRAM PICTURE: step 4, on a display with a window manager, as a
+# desktop has one. Prints what it saw; fails on the first thing that is not as it should be.
+start_failure() {
+    local prefix=$1 program=$2 picture=$3 box="" status=0 manager="" game i
+    export WINEPREFIX=$prefix MESA_GL_VERSION_OVERRIDE=2.1 LP_NUM_THREADS=0
+    if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+        evilwm -fn fixed >/dev/null 2>&1 &
+        manager=$!
+        for i in $(seq 100); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+            sleep 0.05
+        done
+    fi
+    cd "$(dirname "$program")"
+    "$wine" start /wait "$(basename "$program")" </dev/null >/dev/null 2>&1 &
+    game=$!
+    for i in $(seq 150); do
+        box=$(xdotool search --name '^Combat Kestoval$' 2>/dev/null | head -n1)
+        [ -z "$box" ] || break
+        sleep 0.2
+    done
+    if [ -z "$box" ]; then
+        echo "a console of its own: no message box \"Combat Kestoval\" within 30 s"
+        kill "$game" $manager
+        return 1
+    fi
+    sleep 0.5
+    import -window root "$picture"
+    echo "a console of its own: the message box \"Combat Kestoval\" showed after $((i / 5)) s"
+    xdotool windowactivate --sync "$box" key Return
+    wait "$game" || status=$?
+    [ "$status" -eq 1 ] || { echo "a console of its own: status $status, not 1"; return 1; }
+    echo "a console of its own: answered, the game ended with status 1"
+    # From a Command Prompt: cmd runs the game in its console, standard error into a file.
+    rm -f start-failure.err
+    "$wine" start /wait cmd /c "$(basename "$program") 2>start-failure.err" </dev/null >/dev/null 2>&1 &
+    game=$!
+    status=0
+    for i in $(seq 150); do
+        if ! kill -0 "$game" 2>/dev/null; then break; fi
+        if xdotool search --name '^Combat Kestoval$' >/dev/null 2>&1; then
+            echo "from a Command Prompt: a message box showed"
+            kill "$game" $manager
+            return 1
+        fi
+        sleep 0.2
+    done
+    wait "$game" || status=$?
+    if [ -n "$manager" ]; then kill "$manager"; fi
+    [ "$status" -eq 1 ] || { echo "from a Command Prompt: status $status, not 1"; return 1; }
+    grep -qx 'cannot open a window: the display offers no OpenGL 3.3, which the game needs' \
+        start-failure.err || { echo "from a Command Prompt: standard error was:"; cat start-failure.err; return 1; }
+    echo "from a Command Prompt: no message box, status 1, standard error: $(cat start-failure.err)"
+    rm -f start-failure.err
+}
+start=$SECONDS
+failure=$base.failure
+cp -al "$base/." "$failure/"
+rm -f build/windows/start-failure.png
+"$display" run bash -c "wine=$wine; $(declare -f start_failure); start_failure '$failure' \
+    '$root/build/windows/combat-kestoval.exe' '$root/build/windows/start-failure.png'" |
+    sed 's/^/    /' >&2 || die "a start failure under Wine is not as it should be"
+WINEPREFIX=$failure "$wineserver" -k 2>/dev/null || true
+rm -rf "$failure"
+log "a start failure under Wine, with a console of its own and from a Command Prompt, in $((SECONDS - start)) s"
 rm -rf "$base"
 log "passed: combat-kestoval.exe of $(stat -c %s build/windows/combat-kestoval.exe) bytes (not stripped)"

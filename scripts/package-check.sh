@@ -335,8 +335,9 @@ cmp -s "$work/stripped.exe" "$exe" || die "the zip's .exe is not $built stripped
 commands=$(grep -c '"command": .*/src/[a-z_]*\.cpp' build/windows-release/compile_commands.json)
 hardened=$(grep '"command": .*/src/[a-z_]*\.cpp' build/windows-release/compile_commands.json |
     grep -c -- '-D_FORTIFY_SOURCE=2 .*-fstack-protector-strong')
-[ "$commands" -gt 0 ] && [ "$hardened" -eq "$commands" ] ||
+if [ "$commands" -eq 0 ] || [ "$hardened" -ne "$commands" ]; then
     die "$hardened of the game's $commands sources are compiled with _FORTIFY_SOURCE and the stack protector"
+fi
 log "the .exe: the stack protector linked in; the game's $commands sources compiled with -fstack-protector-strong and _FORTIFY_SOURCE=2"
 resources=$(wrestool -l "$exe")
 grep -q 'type=group_icon' <<<"$resources" || die "the .exe has no icon"

@@ -363,7 +363,7 @@ wine_base=$root/build/package-check-wine
 rm -rf "$wine_base" "$wine_base".*
 mkdir -p "$wine_base"
 WINEDEBUG=-all WINEPREFIX=$wine_base scripts/display.sh run sh -c \
-    "/usr/lib/wine/wineserver -p0 && /usr/lib/wine/wine64 wineboot --init && /usr/lib/wine/wineserver -w"
+    "/usr/lib/wine/wineserver -p0 && setarch -R /usr/lib/wine/wine64 wineboot --init && /usr/lib/wine/wineserver -w"
 KESTOVAL_WINE_BASE=$wine_base WINEDEBUG=-all env -u DISPLAY -u WAYLAND_DISPLAY \
     scripts/display.sh check-menu --wait 60 --fight $'0\n' --output "$work/windows.out" \
     scripts/wine-game.sh "$exe" 2>"$work/check.log" ||

@@ -45,6 +45,8 @@ esac
 #                                         in the terminal, out of the console's reach
 #   Screenshots.MenuAndFightOfTheReadme   the README's pictures are the Linux game's
 readonly LINUX_ONLY='AWindowThatCannotOpenIsExplained|OnATerminal|^Screenshots\.'
+# Wine's loader is started without address space randomisation (setarch -R): see KESTOVAL_WINE
+# in tests/CMakeLists.txt.
 readonly wine=/usr/lib/wine/wine64 wineserver=/usr/lib/wine/wineserver
 export WINEDEBUG=-all
 
@@ -64,7 +66,7 @@ base=$root/build/windows/wine
 rm -rf "$base" "$base".*
 mkdir -p "$base"
 # The server ends with its last program (-p0), rather than 3 s later.
-WINEPREFIX=$base "$display" run sh -c "'$wineserver' -p0 && '$wine' wineboot --init && '$wineserver' -w"
+WINEPREFIX=$base "$display" run sh -c "'$wineserver' -p0 && setarch -R '$wine' wineboot --init && '$wineserver' -w"
 log "made the Wine prefix in $((SECONDS - start)) s"
 
 # The console tests: one prefix for the run of ctest, a copy of the base. Its server and Wine's
@@ -75,7 +77,7 @@ start=$SECONDS
 console=$base.console
 cp -al "$base/." "$console/"
 WINEPREFIX=$console "$display" run sh -c "
-    '$wineserver' -p </dev/null >/dev/null 2>&1 && '$wine' wineboot </dev/null >/dev/null 2>&1 &&
+    '$wineserver' -p </dev/null >/dev/null 2>&1 && setarch -R '$wine' wineboot </dev/null >/dev/null 2>&1 &&
     ctest --preset windows --parallel $(nproc); status=\$?
     '$wineserver' -k; '$wineserver' -w; exit \$status"
 rm -rf "$console"
@@ -101,7 +103,7 @@ start_failure() {
         done
     fi
     cd "$(dirname "$program")"
-    "$wine" start /wait "$(basename "$program")" </dev/null >/dev/null 2>&1 &
+    setarch -R "$wine" start /wait "$(basename "$program")" </dev/null >/dev/null 2>&1 &
     game=$!
     for i in $(seq 150); do
         box=$(xdotool search --name '^Combat Kestoval$' 2>/dev/null | head -n1)
@@ -122,7 +124,7 @@ start_failure() {
     echo "a console of its own: answered, the game ended with status 1"
     # From a Command Prompt: cmd runs the game in its console, standard error into a file.
     rm -f start-failure.err
-    "$wine" start /wait cmd /c "$(basename "$program") 2>start-failure.err" </dev/null >/dev/null 2>&1 &
+    setarch -R "$wine" start /wait cmd /c "$(basename "$program") 2>start-failure.err" </dev/null >/dev/null 2>&1 &
     game=$!
     status=0
     for i in $(seq 150); do

@@ -53,7 +53,8 @@ trap stop TERM INT
 status=0
 # In the background for the signals above, and still on this script's standard input (a
 # background command would read nothing otherwise).
-"$wine" "$program" "$@" <&0 &
+# Its address space without randomisation: see KESTOVAL_WINE in tests/CMakeLists.txt.
+setarch -R "$wine" "$program" "$@" <&0 &
 game=$!
 # A signal breaks the first wait; the second one takes the game's end.
 wait "$game" || status=$?

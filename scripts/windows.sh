@@ -19,6 +19,9 @@
 #    build/windows/start-failure.png, and ends with status 1 once it is answered; started from
 #    a Command Prompt (`cmd /c` in a console), it shows none, and the reason is on standard
 #    error.
+# What Wine cannot show is left out: the console brought in front of the window for a fight
+# (Wine 8 answers the game's SetForegroundWindow as done, but leaves the desktop's focus where
+# it was), and a console of Windows' own (see LINUX_ONLY).
 # Every run makes a Wine prefix of its own, build/windows/wine, and every test program and game
 # gets a copy of it (hard links) and ends with its Wine server. Everything runs on a display: an
 # Xvfb of its own when DISPLAY is not set (a Wine program started without one leaves its prefix
@@ -45,8 +48,9 @@ esac
 #                                         in the terminal, out of the console's reach
 #   Screenshots.MenuAndFightOfTheReadme   the README's pictures are the Linux game's
 readonly LINUX_ONLY='AWindowThatCannotOpenIsExplained|OnATerminal|^Screenshots\.'
-# Wine's loader is started without address space randomisation (setarch -R): see KESTOVAL_WINE
-# in tests/CMakeLists.txt.
+# Wine's loader is started without address space randomisation (setarch -R), here, by ctest and
+# by scripts/wine-game.sh: otherwise about one start in two thousand ended at once with status 1
+# and no output (Debian's Wine has no preloader; see KESTOVAL_WINE in tests/CMakeLists.txt).
 readonly wine=/usr/lib/wine/wine64 wineserver=/usr/lib/wine/wineserver
 export WINEDEBUG=-all
 
@@ -112,7 +116,7 @@ start_failure() {
     done
     if [ -z "$box" ]; then
         echo "a console of its own: no message box \"Combat Kestoval\" within 30 s"
-        kill "$game" $manager
+        kill "$game" $manager 2>/dev/null
         return 1
     fi
     sleep 0.5
@@ -131,7 +135,7 @@ start_failure() {
         if ! kill -0 "$game" 2>/dev/null; then break; fi
         if xdotool search --name '^Combat Kestoval$' >/dev/null 2>&1; then
             echo "from a Command Prompt: a message box showed"
-            kill "$game" $manager
+            kill "$game" $manager 2>/dev/null
             return 1
         fi
         sleep 0.2

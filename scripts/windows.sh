@@ -94,9 +94,20 @@ KESTOVAL_WINE_BASE=$base ctest --preset windows-e2e --parallel "$(nproc)" \
 log "the end-to-end tests against the .exe under Wine in $((SECONDS - start)) s"
 
 # start_failure PREFIX PROGRAM PICTURE: step 4, on a display with a window manager, as a
-# desktop has one. Prints what it saw; fails on the first thing that is not as it should be.
+# desktop has one. Prints what it saw; fails on the first thing that is not as it should be,
+# with status 2 when Wine's process crashed (winedbg's report is then printed), 1 otherwise.
 start_failure() {
-    local prefix=$1 program=$2 picture=$3 box="" status=0 manager="" game i
+    local prefix=$1 program=$2 picture=$3 box="" status=0 manager="" game i log=$1.log
+    # shellcheck disable=SC2317 # called below
+    failed() {
+        echo "$1"
+        kill "$game" $manager 2>/dev/null
+        if grep -q 'Unhandled exception' "$log"; then
+            sed -n '/Unhandled exception/,$p' "$log" | head -n 30
+            return 2
+        fi
+        return 1
+    }
     export WINEPREFIX=$prefix MESA_GL_VERSION_OVERRIDE=2.1 LP_NUM_THREADS=0
     if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
         evilwm -fn fixed >/dev/null 2>&1 &
@@ -106,43 +117,76 @@ start_failure() {
             sleep 0.05
         done
     fi
+    # A crash makes winedbg print its report rather than show a dialog that waits.
+    setarch -R "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD \
+        /d 0 /f >/dev/null 2>&1
     cd "$(dirname "$program")"
-    setarch -R "$wine" start /wait "$(basename "$program")" </dev/null >/dev/null 2>&1 &
+    setarch -R "$wine" start /wait "$(basename "$program")" </dev/null >>"$log" 2>&1 &
     game=$!
+    # NOTE: xdotool's search fails now and then on a window that Wine has just destroyed: the
+    # window found must still carry the name.
     for i in $(seq 150); do
-        box=$(xdotool search --name '^Combat Kestoval$' 2>/dev/null | head -n1)
-        [ -z "$box" ] || break
+        box=$(xdotool search --onlyvisible --name '^Combat Kestoval$' 2>/dev/null | head -n1) || true
+        if [ -n "$box" ] && [ "$(xdotool getwindowname "$box" 2>/dev/null)" = "Combat Kestoval" ]; then
+            break
+        fi
+        box=""
         sleep 0.2
     done
     if [ -z "$box" ]; then
-        echo "a console of its own: no message box \"Combat Kestoval\" within 30 s"
-        kill "$game" $manager 2>/dev/null
-        return 1
+        failed "a console of its own: no message box \"Combat Kestoval\" within 30 s"
+        return
     fi
     sleep 0.5
     import -window root "$picture"
     echo "a console of its own: the message box \"Combat Kestoval\" showed after $((i / 5)) s"
-    xdotool windowactivate --sync "$box" key Return
+    # Its button answered with Enter, the box in front; the game then ends.
+    for i in $(seq 20); do
+        xdotool windowactivate "$box" 2>/dev/null || true
+        sleep 0.3
+        xdotool key Return 2>/dev/null || true
+        sleep 0.5
+        if ! kill -0 "$game" 2>/dev/null; then break; fi
+    done
+    if kill -0 "$game" 2>/dev/null; then
+        failed "a console of its own: the game did not end once its message box was answered"
+        return
+    fi
     wait "$game" || status=$?
-    [ "$status" -eq 1 ] || { echo "a console of its own: status $status, not 1"; return 1; }
+    if [ "$status" -ne 1 ]; then
+        failed "a console of its own: status $status, not 1"
+        return
+    fi
     echo "a console of its own: answered, the game ended with status 1"
-    # From a Command Prompt: cmd runs the game in its console, standard error into a file.
+    # From a Command Prompt: cmd runs the game in its console, standard error into a file. The
+    # message box of the first start is gone first.
+    for i in $(seq 50); do
+        xdotool search --onlyvisible --name '^Combat Kestoval$' >/dev/null 2>&1 || break
+        sleep 0.2
+    done
     rm -f start-failure.err
-    setarch -R "$wine" start /wait cmd /c "$(basename "$program") 2>start-failure.err" </dev/null >/dev/null 2>&1 &
+    setarch -R "$wine" start /wait cmd /c "$(basename "$program") 2>start-failure.err" </dev/null >>"$log" 2>&1 &
     game=$!
     status=0
     for i in $(seq 150); do
         if ! kill -0 "$game" 2>/dev/null; then break; fi
-        if xdotool search --name '^Combat Kestoval$' >/dev/null 2>&1; then
-            echo "from a Command Prompt: a message box showed"
-            kill "$game" $manager 2>/dev/null
-            return 1
+        if xdotool search --onlyvisible --name '^Combat Kestoval$' >/dev/null 2>&1; then
+            import -window root "$picture"
+            failed "from a Command Prompt: a message box showed (see $picture)"
+            return
         fi
         sleep 0.2
     done
+    if kill -0 "$game" 2>/dev/null; then
+        failed "from a Command Prompt: the game did not end within 30 s"
+        return
+    fi
     wait "$game" || status=$?
+    if [ "$status" -ne 1 ]; then
+        failed "from a Command Prompt: status $status, not 1"
+        return
+    fi
     if [ -n "$manager" ]; then kill "$manager"; fi
-    [ "$status" -eq 1 ] || { echo "from a Command Prompt: status $status, not 1"; return 1; }
     grep -qx 'cannot open a window: the display offers no OpenGL 3.3, which the game needs' \
         start-failure.err || { echo "from a Command Prompt: standard error was:"; cat start-failure.err; return 1; }
     echo "from a Command Prompt: no message box, status 1, standard error: $(cat start-failure.err)"
@@ -150,13 +194,23 @@ start_failure() {
 }
 start=$SECONDS
 failure=$base.failure
-cp -al "$base/." "$failure/"
 rm -f build/windows/start-failure.png
-"$display" run bash -c "wine=$wine; $(declare -f start_failure); start_failure '$failure' \
-    '$root/build/windows/combat-kestoval.exe' '$root/build/windows/start-failure.png'" |
-    sed 's/^/    /' >&2 || die "a start failure under Wine is not as it should be"
-WINEPREFIX=$failure "$wineserver" -k 2>/dev/null || true
-rm -rf "$failure"
+# NOTE: now and then (once in some tens of starts here) Wine's process crashed on the way, in the
+# failed OpenGL set-up under Xvfb, before or after the message box; winedbg then prints its
+# report in place of its dialog (ShowCrashDialog 0), and the check is tried once more.
+for attempt in 1 2; do
+    rm -rf "$failure" "$failure.log"
+    cp -al "$base/." "$failure/"
+    status=0
+    "$display" run bash -c "wine=$wine; $(declare -f start_failure); start_failure '$failure' \
+        '$root/build/windows/combat-kestoval.exe' '$root/build/windows/start-failure.png'" |
+        sed 's/^/    /' >&2 || status=$?
+    WINEPREFIX=$failure "$wineserver" -k 2>/dev/null || true
+    if [ "$status" -ne 2 ] || [ "$attempt" -eq 2 ]; then break; fi
+    log "Wine's process crashed during the start failure's check (its report is above): once more"
+done
+rm -rf "$failure" "$failure.log"
+[ "$status" -eq 0 ] || die "a start failure under Wine is not as it should be"
 log "a start failure under Wine, with a console of its own and from a Command Prompt, in $((SECONDS - start)) s"
 rm -rf "$base"
 log "passed: combat-kestoval.exe of $(stat -c %s build/windows/combat-kestoval.exe) bytes (not stripped)"

@@ -95,15 +95,15 @@ log "the end-to-end tests against the .exe under Wine in $((SECONDS - start)) s"
 
 # start_failure PREFIX PROGRAM PICTURE: step 4, on a display with a window manager, as a
 # desktop has one. Prints what it saw; fails on the first thing that is not as it should be,
-# with status 2 when Wine's process crashed (winedbg's report is then printed), 1 otherwise.
+# with status 2 when Wine's process crashed (Wine's report is then printed), 1 otherwise.
 start_failure() {
     local prefix=$1 program=$2 picture=$3 box="" status=0 manager="" game i log=$1.log
     # shellcheck disable=SC2317 # called below
     failed() {
         echo "$1"
         kill "$game" $manager 2>/dev/null
-        if grep -q 'Unhandled exception' "$log"; then
-            sed -n '/Unhandled exception/,$p' "$log" | head -n 30
+        if grep -q 'wine: Unhandled' "$log"; then
+            sed -n '/wine: Unhandled/,$p' "$log" | head -n 30
             return 2
         fi
         return 1
@@ -131,10 +131,11 @@ start_failure() {
             break
         fi
         box=""
+        if grep -q 'wine: Unhandled' "$log"; then break; fi
         sleep 0.2
     done
     if [ -z "$box" ]; then
-        failed "a console of its own: no message box \"Combat Kestoval\" within 30 s"
+        failed "a console of its own: no message box \"Combat Kestoval\""
         return
     fi
     sleep 0.5
@@ -196,8 +197,9 @@ start=$SECONDS
 failure=$base.failure
 rm -f build/windows/start-failure.png
 # NOTE: now and then (once in some tens of starts here) Wine's process crashed on the way, in the
-# failed OpenGL set-up under Xvfb, before or after the message box; winedbg then prints its
-# report in place of its dialog (ShowCrashDialog 0), and the check is tried once more.
+# failed OpenGL set-up under Xvfb, before or after the message box; Wine reports it ("wine:
+# Unhandled ...", and winedbg in place of its dialog: ShowCrashDialog 0), and the check is tried
+# once more.
 for attempt in 1 2; do
     rm -rf "$failure" "$failure.log"
     cp -al "$base/." "$failure/"

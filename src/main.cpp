@@ -32,11 +32,13 @@ void handle_menu(std::vector<Button>& buttons, Player& player, std::vector<Ennem
         // NOTE: a close request made during the fight would be gone by now, so the fight hands
         // it back and the game ends as after "Quit": this frame is drawn, then the window closes.
         // On Windows the fight is played in the console, brought in front of the window for it.
-        bring_console_forward();
+        const bool console_in_front = bring_console_forward();
         if (init_combat(player, roster, screen)) {
             running = false;
         }
-        give_window_back(GetWindowHandle());
+        if (console_in_front) {
+            give_window_back(GetWindowHandle());
+        }
         create_menu(buttons, screen);
         return;
     }

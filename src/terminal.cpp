@@ -27,9 +27,6 @@ namespace {
 // The console's code page before the game's start, given back at its end.
 // NOTE: std::atexit takes no context, so the code page is kept here.
 UINT console_code_page = 0;
-// Whether the console was brought in front of the window for the fight under way.
-// NOTE: kept here so that the menu's code needs no Windows type; one thread touches it.
-bool console_in_front = false;
 
 void restore_console_code_page() {
     std::fflush(stdout);
@@ -98,20 +95,15 @@ void report_start_failure(const std::string& reason) {
     }
 }
 
-void bring_console_forward() {
+bool bring_console_forward() {
     // NOTE: the click on "Play" made the game the foreground program, so Windows lets it give
     // the foreground to its console. Input from a pipe or a file needs no console.
     HWND console = GetConsoleWindow();
-    if (console != nullptr && _isatty(_fileno(stdin)) != 0) {
-        console_in_front = SetForegroundWindow(console) != 0;
-    }
+    return console != nullptr && _isatty(_fileno(stdin)) != 0 && SetForegroundWindow(console) != 0;
 }
 
 void give_window_back(void* window) {
-    if (console_in_front) {
-        console_in_front = false;
-        SetForegroundWindow(static_cast<HWND>(window));
-    }
+    SetForegroundWindow(static_cast<HWND>(window));
 }
 
 #else
@@ -120,7 +112,9 @@ void report_start_failure(const std::string& reason) {
     std::cerr << reason << std::endl;
 }
 
-void bring_console_forward() {}
+bool bring_console_forward() {
+    return false;
+}
 
 void give_window_back(void* /*window*/) {}
 

@@ -18,7 +18,8 @@ void reset_terminal_input();
 void report_start_failure(const std::string& reason);
 // At a fight's start, on Windows: the console comes in front of the window, since the fight is
 // played there; not when standard input is a pipe or a file, or there is no console window.
-void bring_console_forward();
-// At a fight's end, on Windows: the game's window comes back in front for the menu, if the
-// console was brought forward. `window` is the window's handle (raylib's GetWindowHandle()).
+// Whether it came (always false elsewhere).
+bool bring_console_forward();
+// At the end of a fight for which the console came forward: the game's window comes back in
+// front for the menu. `window` is the window's handle (raylib's GetWindowHandle()).
 void give_window_back(void* window);

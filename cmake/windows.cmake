@@ -1,10 +1,14 @@
 # The Windows program (the windows preset, scripts/windows.sh): one .exe that needs no DLL but
-# Windows' own, with the game's icon and version information in its resources.
+# Windows' own, hardened as far as MinGW-w64 goes, with the game's icon, version information and
+# application manifest in its resources.
 #
 # The icon: the game's SVG rendered by rsvg-convert at the sizes Explorer and the task bar ask
 # for, gathered into one .ico by icotool (the largest kept as PNG, as Windows reads it).
-# NOTE: the PE header and the resources carry no time stamp, and the repository's path is
-# written as "." in what is compiled, so that two builds of one commit give the same bytes.
+# NOTE: the link writes no time stamp into the PE header (0, 1970); `strip`, which the zip's
+# program goes through (cmake --install --strip), writes one anew: SOURCE_DATE_EPOCH when it is
+# set, as scripts/package.sh sets it, and the current time otherwise. The resources carry none,
+# and the repository's path is written as "." in what is compiled, so that two builds of one
+# commit give the same bytes.
 include_guard(GLOBAL)
 
 find_program(KESTOVAL_RSVG_CONVERT rsvg-convert REQUIRED)
@@ -33,15 +37,33 @@ add_custom_command(OUTPUT ${KESTOVAL_ICO}
   COMMAND ${KESTOVAL_ICOTOOL} --create --output=${KESTOVAL_ICO} ${_ico_args}
   DEPENDS ${_pngs}
   COMMENT "Gathering the icons into combat-kestoval.ico" VERBATIM)
+set(KESTOVAL_MANIFEST ${_out}/combat-kestoval.manifest)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/combat-kestoval.manifest.in
+  ${KESTOVAL_MANIFEST} @ONLY)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/combat-kestoval.rc.in
   ${_out}/combat-kestoval.rc @ONLY)
-set_source_files_properties(${_out}/combat-kestoval.rc PROPERTIES OBJECT_DEPENDS ${KESTOVAL_ICO})
+set_source_files_properties(${_out}/combat-kestoval.rc PROPERTIES
+  OBJECT_DEPENDS "${KESTOVAL_ICO};${KESTOVAL_MANIFEST}")
 target_sources(kestoval_game PRIVATE ${_out}/combat-kestoval.rc)
 
-# No time stamp in the PE header (the toolchain links every program -static).
-target_link_options(kestoval_game PRIVATE -Wl,--no-insert-timestamp)
+# No time stamp in the PE header from the link (the toolchain links every program -static).
+# ASLR with 64-bit addresses and a data execution guard, written out rather than left to the
+# linker's defaults.
+target_link_options(kestoval_game PRIVATE -Wl,--no-insert-timestamp
+  -Wl,--dynamicbase,--high-entropy-va,--nxcompat)
+# The hardening of the game's own code that MinGW-w64 offers: the stack protector, and the
+# fortified string and stdio functions of its headers (_FORTIFY_SOURCE 2; they have no level 3).
+# The stack protector calls into libssp, which the compiler links in statically when the link
+# names it too: every program that links the game's library gets it.
+# NOTE: the fortified functions decide every check of today's code as it is compiled (the one
+# buffer the game writes, a log line's, has a size known there): they add no call to the
+# program, and guard the code to come. GLFW and raylib are linked in as scripts/deps.sh builds
+# them, without these flags.
 foreach(_target kestoval kestoval_game)
-  target_compile_options(${_target} PRIVATE "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=.")
+  target_compile_options(${_target} PRIVATE "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=."
+    -fstack-protector-strong)
+  target_compile_definitions(${_target} PRIVATE _FORTIFY_SOURCE=2)
 endforeach()
+target_link_options(kestoval INTERFACE -fstack-protector-strong)
 
 install(TARGETS kestoval_game RUNTIME DESTINATION .)

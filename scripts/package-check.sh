@@ -4,6 +4,8 @@
 #
 #   scripts/package-check.sh
 #
+# 0. Every package is written anew: each one, with a stray file added (OLD-FILE.txt), is built
+#    again by scripts/package.sh; the new one holds no stray and has the first build's bytes.
 # 1. The .deb: lintian reports no error and no warning (what remains is overridden with its
 #    reason) and no unprotected functions; its fields, a stripped program without a run path,
 #    and one version everywhere. The program passes hardening-check, needs no shared raylib or
@@ -26,7 +28,11 @@
 #    page itself in a browser.)
 # 6. The -windows-x86_64.zip holds the stripped .exe with its icon and version, a README and the
 #    licences, the texts with CR LF line ends; the .exe imports no DLL but the system's listed
-#    below. Unpacked, it plays one fight from a pipe under Wine, whose output is the Linux
+#    below. It is hardened: ASLR (64-bit) and a data execution guard in its header, with its
+#    relocations; the stack protector in the build it is stripped from (libssp's functions
+#    linked in), which stripped gives the zip's bytes, and _FORTIFY_SOURCE on every source. Its header's
+#    time stamp is SOURCE_DATE_EPOCH. Its resources hold the manifest (asInvoker, Windows 10 and
+#    11, not DPI-aware) and a copyright line. Unpacked, it plays one fight from a pipe under Wine, whose output is the Linux
 #    game's (LF line ends, UTF-8 names), then ends with status 0 after a click on "Quit".
 # It prints the time of the package build, of piuparts and of the fresh-root check. Every wait
 # is bounded.
@@ -55,6 +61,8 @@ webzip=$(package_named -web.zip "${packages[@]}")
 winzip=$(package_named -windows-x86_64.zip "${packages[@]}")
 [ "${#packages[@]}" -eq 4 ] || die "scripts/package.sh named ${#packages[@]} packages, not 4"
 log "built $deb, $tarball, $webzip and $winzip in ${build_seconds} s"
+SOURCE_DATE_EPOCH=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct)}
+export SOURCE_DATE_EPOCH # what package.sh used, and what strip writes below
 
 work=$(mktemp -d)
 fresh=""
@@ -64,6 +72,51 @@ cleanup() {
     rm -rf "$work" "$unpacked"
 }
 trap cleanup EXIT
+
+# ------------------------------------------------------------- a new package every build
+# members PACKAGE: the names of its members, one a line.
+members() {
+    case $1 in
+    *.zip) unzip -Z1 "$1" ;;
+    *.tar.gz) tar -tzf "$1" ;;
+    *.deb) ar t "$1" ;;
+    esac
+}
+# add_stray PACKAGE: OLD-FILE.txt added to it, as a build of another version could have left it.
+add_stray() {
+    local p=$root/$1
+    case $1 in
+    *.zip) (cd "$stray" && zip -q "$p" OLD-FILE.txt) ;;
+    *.tar.gz)
+        gunzip -c "$p" >"$stray/p.tar"
+        tar -rf "$stray/p.tar" -C "$stray" OLD-FILE.txt
+        gzip -n -c "$stray/p.tar" >"$p"
+        rm "$stray/p.tar"
+        ;;
+    *.deb) (cd "$stray" && ar q "$p" OLD-FILE.txt 2>/dev/null) ;;
+    esac
+    members "$1" | grep -qx OLD-FILE.txt || die "no stray file could be added to $1"
+}
+stray=$work/stray
+mkdir -p "$stray/first"
+echo "A file of an earlier build" >"$stray/OLD-FILE.txt"
+for package in "${packages[@]}"; do
+    cp "$package" "$stray/first/"
+    add_stray "$package"
+done
+start=$SECONDS
+mapfile -t again < <(scripts/package.sh)
+[ "${again[*]}" = "${packages[*]}" ] || die "scripts/package.sh named other packages the second time"
+for package in "${packages[@]}"; do
+    if members "$package" | grep -qx OLD-FILE.txt; then
+        die "$(basename "$package"), built again, still holds the stray OLD-FILE.txt"
+    fi
+    cmp -s "$package" "$stray/first/$(basename "$package")" ||
+        die "$(basename "$package"), built again, differs from the first build"
+    log "$(basename "$package"): built again over one with a stray OLD-FILE.txt: no stray, and the first build's bytes"
+done
+log "the packages built again in $((SECONDS - start)) s"
+rm -rf "$stray"
 
 # ------------------------------------------------------------------- the .deb itself
 field() { dpkg-deb --field "$deb" "$1"; }
@@ -236,8 +289,9 @@ log "the -web.zip holds the page: $(wc -l <"$work/zip-tree") files"
 
 # ------------------------------------------------------------------ the Windows zip
 # The DLLs the program may import: Windows' own. raylib's OpenGL (opengl32) is opened at run
-# time; the C++ runtime and the threads library are linked in.
-readonly SYSTEM_DLLS="GDI32.dll KERNEL32.dll msvcrt.dll SHELL32.dll USER32.dll WINMM.dll"
+# time; the C++ runtime and the threads library are linked in, and so is libssp, whose stack
+# protector draws its canary from ADVAPI32's random source.
+readonly SYSTEM_DLLS="ADVAPI32.dll GDI32.dll KERNEL32.dll msvcrt.dll SHELL32.dll USER32.dll WINMM.dll"
 win_top=$(basename "$winzip" .zip)
 unzip -Z1 "$winzip" | LC_ALL=C sort >"$work/winzip-tree"
 printf "$win_top/%s\n" LICENSE.txt README.txt combat-kestoval.exe licenses/glfw.txt \
@@ -251,6 +305,9 @@ for f in "$win"/*.txt "$win"/licenses/*.txt; do
 done
 grep -q "Combat Kestoval $version for Windows" "$win/README.txt" ||
     die "the Windows README does not name version $version"
+title=$(sed -n '1s/\r$//p' "$win/README.txt")
+[ "$(sed -n '2s/\r$//p' "$win/README.txt")" = "$(printf '%*s' "${#title}" '' | tr ' ' =)" ] ||
+    die "the Windows README's title is not underlined to its length"
 exe=$win/combat-kestoval.exe
 file -b "$exe" | grep -q '^PE32+ executable (console) x86-64 (stripped' ||
     die "the .exe is not a stripped 64-bit console program: $(file -b "$exe")"
@@ -259,19 +316,62 @@ log "the .exe: $(stat -c %s "$exe") bytes (the zip $(stat -c %s "$winzip")); it 
 for dll in $dlls; do
     [[ " $SYSTEM_DLLS " == *" $dll "* ]] || die "the .exe imports $dll, which is not Windows' own"
 done
+# The header: ASLR with 64-bit addresses and the data execution guard, with the relocations that
+# ASLR needs, and SOURCE_DATE_EPOCH as its time stamp (strip's, see cmake/windows.cmake).
+header=$(TZ=UTC x86_64-w64-mingw32-objdump -p "$exe")
+for flag in HIGH_ENTROPY_VA DYNAMIC_BASE NX_COMPAT; do
+    grep -qx "\s*$flag" <<<"$header" || die "the .exe's DllCharacteristics lack $flag"
+done
+grep -q 'Base Relocation Directory \[\.reloc\]' <<<"$header" || die "the .exe has no relocations"
+stamp=$(TZ=UTC date -d "@$SOURCE_DATE_EPOCH" '+%a %b %e %H:%M:%S %Y')
+grep -qx "Time/Date\s*$stamp" <<<"$header" ||
+    die "the .exe's time stamp is not SOURCE_DATE_EPOCH ($stamp): $(grep Time/Date <<<"$header")"
+log "the .exe's header: $(sed -n 's/^DllCharacteristics\s*//p' <<<"$header") ($(grep -A3 '^DllCharacteristics' <<<"$header" | tail -n3 | tr -s ' \t\n' ' ')), time stamp $stamp"
+# The stack protector: libssp's __stack_chk_fail and __stack_chk_guard are linked in only when
+# the game's code calls them. They are looked for in the build that the zip's program is
+# stripped from, which stripped again gives the zip's bytes. _FORTIFY_SOURCE is checked on the
+# compiler's command lines: MinGW-w64's fortified functions decide every check of the game's
+# code when it is compiled (the one buffer written, a log line's, has a size known there), so
+# they leave no call of their own in the program.
+built=build/windows-release/combat-kestoval.exe
+symbols=$(x86_64-w64-mingw32-nm "$built")
+for symbol in __stack_chk_fail __stack_chk_guard; do
+    grep -q " $symbol\$" <<<"$symbols" || die "the program has no $symbol: no stack protector"
+done
+x86_64-w64-mingw32-strip -o "$work/stripped.exe" "$built"
+cmp -s "$work/stripped.exe" "$exe" || die "the zip's .exe is not $built stripped"
+commands=$(grep -c '"command": .*/src/[a-z_]*\.cpp' build/windows-release/compile_commands.json)
+hardened=$(grep '"command": .*/src/[a-z_]*\.cpp' build/windows-release/compile_commands.json |
+    grep -c -- '-D_FORTIFY_SOURCE=2 .*-fstack-protector-strong')
+if [ "$commands" -eq 0 ] || [ "$hardened" -ne "$commands" ]; then
+    die "$hardened of the game's $commands sources are compiled with _FORTIFY_SOURCE and the stack protector"
+fi
+log "the .exe: the stack protector linked in; the game's $commands sources compiled with -fstack-protector-strong and _FORTIFY_SOURCE=2"
 resources=$(wrestool -l "$exe")
 grep -q 'type=group_icon' <<<"$resources" || die "the .exe has no icon"
 [ "$(grep -c 'type=icon ' <<<"$resources")" -eq 6 ] || die "the .exe's icon does not hold 6 sizes"
 # The version resource's texts are UTF-16: without their zero bytes, a key and its value touch.
 wrestool -x --raw --type=version "$exe" | tr -d '\0' | grep -aq "ProductVersion.\{0,4\}$version" ||
     die "the .exe's version information does not say $version"
+wrestool -x --raw --type=version "$exe" | tr -d '\0' |
+    grep -aq 'LegalCopyright.\{0,4\}Copyright (c) 20[0-9][0-9] the Combat Kestoval developers' ||
+    die "the .exe's version information has no copyright line"
+# The manifest (resource type 24, RT_MANIFEST, number 1: the one Windows reads at a start).
+grep -q -- '--type=24 --name=1 ' <<<"$resources" || die "the .exe has no manifest"
+manifest=$(wrestool -x --raw --type=24 --name=1 "$exe")
+for want in 'level="asInvoker"' 'supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"' \
+    '>unaware</dpiAwareness>' '>false</dpiAware>'; do
+    grep -qF "$want" <<<"$manifest" || die "the .exe's manifest lacks $want"
+done
+xmllint --noout - <<<"$manifest" || die "the .exe's manifest is not well-formed XML"
+log "the .exe's manifest: asInvoker, Windows 10 and 11, not DPI-aware"
 
 # One fight from a pipe under Wine, in a Wine prefix of this check's own, then "Quit".
 wine_base=$root/build/package-check-wine
 rm -rf "$wine_base" "$wine_base".*
 mkdir -p "$wine_base"
 WINEDEBUG=-all WINEPREFIX=$wine_base scripts/display.sh run sh -c \
-    "/usr/lib/wine/wineserver -p0 && /usr/lib/wine/wine64 wineboot --init && /usr/lib/wine/wineserver -w"
+    "/usr/lib/wine/wineserver -p0 && setarch -R /usr/lib/wine/wine64 wineboot --init && /usr/lib/wine/wineserver -w"
 KESTOVAL_WINE_BASE=$wine_base WINEDEBUG=-all env -u DISPLAY -u WAYLAND_DISPLAY \
     scripts/display.sh check-menu --wait 60 --fight $'0\n' --output "$work/windows.out" \
     scripts/wine-game.sh "$exe" 2>"$work/check.log" ||

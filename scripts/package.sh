@@ -19,7 +19,9 @@
 # the packaging tools, and GLFW and raylib built from Debian's sources into a per-user cache);
 # later runs reuse it. The program of the deb and the tar is a Release build in build/release,
 # with Debian's hardening flags, and GLFW and raylib, built with the same flags, linked in
-# statically on every release. A package built again replaces its file in build/package/.
+# statically on every release. Every package is written anew on every build, under a temporary
+# name that is then moved onto its file in build/package/: nothing of an earlier build's package
+# survives in the new one, and a build that fails leaves the old one whole.
 #
 # The packages are reproducible: two builds of one commit give the same bytes, whatever the
 # clone's path, the umask, the time zone or the locale. Every time stamp is SOURCE_DATE_EPOCH,
@@ -83,16 +85,29 @@ release_build() {
     release_built=1
 }
 
+# publish FILE NAME: FILE, a package just written, moved onto build/package/NAME at once (one
+# rename: FILE lies on the same file system).
+publish() {
+    mv -f "$1" "$out/$2"
+    printf '%s\n' "$out/$2"
+}
+
+# new_zip ZIP: ZIP's temporary name in build/package, where no file is (zip would add to one).
+new_zip() {
+    local tmp=$out/.$1.new
+    rm -f "$tmp"
+    printf '%s\n' "$tmp"
+}
+
 # cpack_one GENERATOR FILE: CPack's package of the release build, into build/package. CPack
-# works in a folder of its own.
+# writes it anew into a folder of its own, emptied first.
 cpack_one() {
     release_build
-    rm -rf "$release/cpack" "${out:?}/$2"
+    rm -rf "$release/cpack"
     (cd "$release" && cpack -G "$1" -B cpack >&2)
     [ -f "$release/cpack/$2" ] || die "CPack made no $2"
-    mv "$release/cpack/$2" "$out/"
+    publish "$release/cpack/$2" "$2"
     rm -rf "$release/cpack"
-    printf '%s\n' "$out/$2"
 }
 
 package_deb() { cpack_one DEB "combat-kestoval_${version}_amd64.deb"; }
@@ -101,24 +116,26 @@ package_tar() { cpack_one TGZ "combat-kestoval-$version-linux-x86_64.tar.gz"; }
 # The web page, in one folder of the zip; strip-nondeterminism gives its members a fixed order,
 # the time stamp SOURCE_DATE_EPOCH and the usual modes.
 package_web() {
-    local name=combat-kestoval-$version-web stage=build/web-zip
+    local name=combat-kestoval-$version-web stage=build/web-zip zip
     scripts/web.sh >&2
-    rm -rf "$stage" "$out/$name.zip"
+    rm -rf "$stage"
     mkdir -p "$stage/$name"
     cp -R build/web/. "$stage/$name/"
-    (cd "$stage" && TZ=UTC zip -r -D -X -q -9 "$root/$out/$name.zip" "$name")
-    strip-nondeterminism --type zip --timestamp "$SOURCE_DATE_EPOCH" "$out/$name.zip" >&2
+    zip=$(new_zip "$name.zip")
+    (cd "$stage" && TZ=UTC zip -r -D -X -q -9 "$root/$zip" "$name")
+    strip-nondeterminism --type zip --timestamp "$SOURCE_DATE_EPOCH" "$zip" >&2
     rm -rf "$stage"
-    printf '%s\n' "$out/$name.zip"
+    publish "$zip" "$name.zip"
 }
 
 # ----------------------------------------------------------------- the Windows zip
-# The game for Windows in one folder of the zip: the stripped .exe (its icon and version in its
-# resources, no time stamp in its header), a short README, the game's licence and those of what
+# The game for Windows in one folder of the zip: the stripped .exe (its icon, version and
+# manifest in its resources; the time stamp of its header SOURCE_DATE_EPOCH, which `strip`
+# writes there, as cmake --install --strip runs it), a short README, the game's licence and those of what
 # the program links in, every text with CR LF line ends. Built like the web page's zip, without
 # the flags of Debian's programs, which are not for MinGW-w64.
 package_windows() {
-    local name stage prefix
+    local name stage prefix zip title
     name=combat-kestoval-$version-windows-x86_64
     stage=build/windows-zip
     prefix=$(scripts/deps.sh --windows)
@@ -131,17 +148,22 @@ package_windows() {
     # Text files for Windows: CR LF line ends, whatever their source has.
     crlf() { sed 's/\r$//; s/$/\r/' "$1" >"$2"; }
     crlf packaging/windows/README.txt "$stage/$name/README.txt"
-    sed -i "s/@VERSION@/$version/" "$stage/$name/README.txt"
+    # The title names the version, and its underline is as long as the title.
+    title="Combat Kestoval $version for Windows"
+    sed -i "1s/.*/$title\r/; 2s/.*/$(printf '%*s' "${#title}" '' | tr ' ' =)\r/" \
+        "$stage/$name/README.txt"
+    if grep -q '@VERSION@' "$stage/$name/README.txt"; then die "README.txt names @VERSION@ past its title"; fi
     crlf LICENSE "$stage/$name/LICENSE.txt"
     crlf "$prefix/share/licenses/raylib.txt" "$stage/$name/licenses/raylib.txt"
     crlf "$prefix/share/licenses/glfw.txt" "$stage/$name/licenses/glfw.txt"
     crlf /usr/share/doc/mingw-w64-common/copyright "$stage/$name/licenses/mingw-w64.txt"
     chmod -R u=rwX,go=rX "$stage"
     find "$stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +
+    zip=$(new_zip "$name.zip")
     (cd "$stage" && find "$name" -type f | LC_ALL=C sort |
-        TZ=UTC zip -X -D -q -9 "$root/$out/$name.zip" -@)
+        TZ=UTC zip -X -D -q -9 "$root/$zip" -@)
     rm -rf "$stage"
-    printf '%s\n' "$out/$name.zip"
+    publish "$zip" "$name.zip"
 }
 for package in "${PACKAGES[@]}"; do
     if [[ " ${wanted[*]} " == *" $package "* ]]; then "package_$package"; fi

@@ -10,8 +10,18 @@
 # 2. The windows preset cross-builds the game and its console tests; ctest runs the tests under
 #    wine64.
 # 3. The windows-e2e preset builds the Linux end-to-end tests against scripts/wine-game.sh, which
-#    starts the .exe under Wine: the menu, the fight and the requests, as on Linux, but for the
-#    cases named in LINUX_ONLY below.
+#    starts the .exe under Wine: the menu, the window's class and icon, the fight, the requests
+#    and the command line (--help, --version, an unknown option), as on Linux, but for the cases
+#    named in LINUX_ONLY below.
+# 4. A start failure on a display without OpenGL 3.3 (Mesa told to offer 2.1): started with a
+#    console of its own, as a double-click starts it (Wine's `start` opens one), the game shows
+#    the reason in a message box titled "Combat Kestoval", kept as a picture in
+#    build/windows/start-failure.png, and ends with status 1 once it is answered; started from
+#    a Command Prompt (`cmd /c` in a console), it shows none, and the reason is on standard
+#    error.
+# What Wine cannot show is left out: the console brought in front of the window for a fight
+# (Wine 8 answers the game's SetForegroundWindow as done, but leaves the desktop's focus where
+# it was), and a console of Windows' own (see LINUX_ONLY).
 # Every run makes a Wine prefix of its own, build/windows/wine, and every test program and game
 # gets a copy of it (hard links) and ends with its Wine server. Everything runs on a display: an
 # Xvfb of its own when DISPLAY is not set (a Wine program started without one leaves its prefix
@@ -30,16 +40,17 @@ esac
 
 
 # Cases that stay Linux-only, and why:
-#   TheWindowCarriesTheGamesClassAndIcon  Wine names the window's class after the program
-#                                         (combat-kestoval.exe) and gives it Windows' icons
 #   AWindowThatCannotOpenIsExplained...   Wine's GLFW errors differ without a display or an
-#                                         OpenGL 3.3
+#                                         OpenGL 3.3 (step 4 tries the one Wine can give)
 #   CtrlDOnATerminal..., AFightOnATerminalReadsNothingTypedBeforeIt
 #                                         Wine's console is not Windows': Ctrl-D and Ctrl-Z give
 #                                         no end of input there, and the keys typed ahead stay
 #                                         in the terminal, out of the console's reach
 #   Screenshots.MenuAndFightOfTheReadme   the README's pictures are the Linux game's
-readonly LINUX_ONLY='TheWindowCarriesTheGamesClassAndIcon|AWindowThatCannotOpenIsExplained|OnATerminal|^Screenshots\.'
+readonly LINUX_ONLY='AWindowThatCannotOpenIsExplained|OnATerminal|^Screenshots\.'
+# Wine's loader is started without address space randomisation (setarch -R), here, by ctest and
+# by scripts/wine-game.sh: otherwise about one start in two thousand ended at once with status 1
+# and no output (Debian's Wine has no preloader; see KESTOVAL_WINE in tests/CMakeLists.txt).
 readonly wine=/usr/lib/wine/wine64 wineserver=/usr/lib/wine/wineserver
 export WINEDEBUG=-all
 
@@ -59,7 +70,7 @@ base=$root/build/windows/wine
 rm -rf "$base" "$base".*
 mkdir -p "$base"
 # The server ends with its last program (-p0), rather than 3 s later.
-WINEPREFIX=$base "$display" run sh -c "'$wineserver' -p0 && '$wine' wineboot --init && '$wineserver' -w"
+WINEPREFIX=$base "$display" run sh -c "'$wineserver' -p0 && setarch -R '$wine' wineboot --init && '$wineserver' -w"
 log "made the Wine prefix in $((SECONDS - start)) s"
 
 # The console tests: one prefix for the run of ctest, a copy of the base. Its server and Wine's
@@ -70,7 +81,7 @@ start=$SECONDS
 console=$base.console
 cp -al "$base/." "$console/"
 WINEPREFIX=$console "$display" run sh -c "
-    '$wineserver' -p </dev/null >/dev/null 2>&1 && '$wine' wineboot </dev/null >/dev/null 2>&1 &&
+    '$wineserver' -p </dev/null >/dev/null 2>&1 && setarch -R '$wine' wineboot </dev/null >/dev/null 2>&1 &&
     ctest --preset windows --parallel $(nproc); status=\$?
     '$wineserver' -k; '$wineserver' -w; exit \$status"
 rm -rf "$console"
@@ -81,5 +92,127 @@ start=$SECONDS
 KESTOVAL_WINE_BASE=$base ctest --preset windows-e2e --parallel "$(nproc)" \
     --exclude-regex "$LINUX_ONLY"
 log "the end-to-end tests against the .exe under Wine in $((SECONDS - start)) s"
+
+# start_failure PREFIX PROGRAM PICTURE: step 4, on a display with a window manager, as a
+# desktop has one. Prints what it saw; fails on the first thing that is not as it should be,
+# with status 2 when Wine's process crashed (Wine's report is then printed), 1 otherwise.
+start_failure() {
+    local prefix=$1 program=$2 picture=$3 box="" status=0 manager="" game i log=$1.log
+    # shellcheck disable=SC2317 # called below
+    failed() {
+        echo "$1"
+        kill "$game" $manager 2>/dev/null
+        if grep -q 'wine: Unhandled' "$log"; then
+            sed -n '/wine: Unhandled/,$p' "$log" | head -n 30
+            return 2
+        fi
+        return 1
+    }
+    export WINEPREFIX=$prefix MESA_GL_VERSION_OVERRIDE=2.1 LP_NUM_THREADS=0
+    if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+        evilwm -fn fixed >/dev/null 2>&1 &
+        manager=$!
+        for i in $(seq 100); do
+            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+            sleep 0.05
+        done
+    fi
+    # A crash makes winedbg print its report rather than show a dialog that waits.
+    setarch -R "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD \
+        /d 0 /f >/dev/null 2>&1
+    cd "$(dirname "$program")"
+    setarch -R "$wine" start /wait "$(basename "$program")" </dev/null >>"$log" 2>&1 &
+    game=$!
+    # NOTE: xdotool's search fails now and then on a window that Wine has just destroyed: the
+    # window found must still carry the name.
+    for i in $(seq 150); do
+        box=$(xdotool search --onlyvisible --name '^Combat Kestoval$' 2>/dev/null | head -n1) || true
+        if [ -n "$box" ] && [ "$(xdotool getwindowname "$box" 2>/dev/null)" = "Combat Kestoval" ]; then
+            break
+        fi
+        box=""
+        if grep -q 'wine: Unhandled' "$log"; then break; fi
+        sleep 0.2
+    done
+    if [ -z "$box" ]; then
+        failed "a console of its own: no message box \"Combat Kestoval\""
+        return
+    fi
+    sleep 0.5
+    import -window root "$picture"
+    echo "a console of its own: the message box \"Combat Kestoval\" showed after $((i / 5)) s"
+    # Its button answered with Enter, the box in front; the game then ends.
+    for i in $(seq 20); do
+        xdotool windowactivate "$box" 2>/dev/null || true
+        sleep 0.3
+        xdotool key Return 2>/dev/null || true
+        sleep 0.5
+        if ! kill -0 "$game" 2>/dev/null; then break; fi
+    done
+    if kill -0 "$game" 2>/dev/null; then
+        failed "a console of its own: the game did not end once its message box was answered"
+        return
+    fi
+    wait "$game" || status=$?
+    if [ "$status" -ne 1 ]; then
+        failed "a console of its own: status $status, not 1"
+        return
+    fi
+    echo "a console of its own: answered, the game ended with status 1"
+    # From a Command Prompt: cmd runs the game in its console, standard error into a file. The
+    # message box of the first start is gone first.
+    for i in $(seq 50); do
+        xdotool search --onlyvisible --name '^Combat Kestoval$' >/dev/null 2>&1 || break
+        sleep 0.2
+    done
+    rm -f start-failure.err
+    setarch -R "$wine" start /wait cmd /c "$(basename "$program") 2>start-failure.err" </dev/null >>"$log" 2>&1 &
+    game=$!
+    status=0
+    for i in $(seq 150); do
+        if ! kill -0 "$game" 2>/dev/null; then break; fi
+        if xdotool search --onlyvisible --name '^Combat Kestoval$' >/dev/null 2>&1; then
+            import -window root "$picture"
+            failed "from a Command Prompt: a message box showed (see $picture)"
+            return
+        fi
+        sleep 0.2
+    done
+    if kill -0 "$game" 2>/dev/null; then
+        failed "from a Command Prompt: the game did not end within 30 s"
+        return
+    fi
+    wait "$game" || status=$?
+    if [ "$status" -ne 1 ]; then
+        failed "from a Command Prompt: status $status, not 1"
+        return
+    fi
+    if [ -n "$manager" ]; then kill "$manager"; fi
+    grep -qx 'cannot open a window: the display offers no OpenGL 3.3, which the game needs' \
+        start-failure.err || { echo "from a Command Prompt: standard error was:"; cat start-failure.err; return 1; }
+    echo "from a Command Prompt: no message box, status 1, standard error: $(cat start-failure.err)"
+    rm -f start-failure.err
+}
+start=$SECONDS
+failure=$base.failure
+rm -f build/windows/start-failure.png
+# NOTE: now and then (once in some tens of starts here) Wine's process crashed on the way, in the
+# failed OpenGL set-up under Xvfb, before or after the message box; Wine reports it ("wine:
+# Unhandled ...", and winedbg in place of its dialog: ShowCrashDialog 0), and the check is tried
+# once more.
+for attempt in 1 2; do
+    rm -rf "$failure" "$failure.log"
+    cp -al "$base/." "$failure/"
+    status=0
+    "$display" run bash -c "wine=$wine; $(declare -f start_failure); start_failure '$failure' \
+        '$root/build/windows/combat-kestoval.exe' '$root/build/windows/start-failure.png'" |
+        sed 's/^/    /' >&2 || status=$?
+    WINEPREFIX=$failure "$wineserver" -k 2>/dev/null || true
+    if [ "$status" -ne 2 ] || [ "$attempt" -eq 2 ]; then break; fi
+    log "Wine's process crashed during the start failure's check (its report is above): once more"
+done
+rm -rf "$failure" "$failure.log"
+[ "$status" -eq 0 ] || die "a start failure under Wine is not as it should be"
+log "a start failure under Wine, with a console of its own and from a Command Prompt, in $((SECONDS - start)) s"
 rm -rf "$base"
 log "passed: combat-kestoval.exe of $(stat -c %s build/windows/combat-kestoval.exe) bytes (not stripped)"

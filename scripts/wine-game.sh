@@ -2,9 +2,10 @@
 # The Windows game under Wine, as the Linux build's end-to-end tests and the package check start
 # it (scripts/windows.sh, scripts/package-check.sh):
 #
-#   KESTOVAL_WINE_BASE=FOLDER scripts/wine-game.sh [PROGRAM.exe]
+#   KESTOVAL_WINE_BASE=FOLDER scripts/wine-game.sh [PROGRAM.exe] [ARGUMENT...]
 #
-# PROGRAM.exe is build/windows/combat-kestoval.exe when not given. FOLDER is a Wine prefix made
+# PROGRAM.exe is build/windows/combat-kestoval.exe when the first argument does not end in .exe;
+# the ARGUMENTs go to the game. FOLDER is a Wine prefix made
 # beforehand (scripts/windows.sh makes one per run under the build folder); every start of the
 # game gets a prefix of its own beside it, hard links to FOLDER's files, so that games started at
 # once share no Wine server and one that ends leaves nothing behind for the next. The game gets
@@ -17,7 +18,11 @@
 # for; the prefix is thrown away then.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-program=${1:-$root/build/windows/combat-kestoval.exe}
+program=$root/build/windows/combat-kestoval.exe
+if [[ ${1:-} == *.exe ]]; then
+    program=$1
+    shift
+fi
 base=${KESTOVAL_WINE_BASE:?KESTOVAL_WINE_BASE must name the Wine prefix to start from}
 readonly wine=/usr/lib/wine/wine64 wineserver=/usr/lib/wine/wineserver
 
@@ -48,7 +53,8 @@ trap stop TERM INT
 status=0
 # In the background for the signals above, and still on this script's standard input (a
 # background command would read nothing otherwise).
-"$wine" "$program" <&0 &
+# Its address space without randomisation: see KESTOVAL_WINE in tests/CMakeLists.txt.
+setarch -R "$wine" "$program" "$@" <&0 &
 game=$!
 # A signal breaks the first wait; the second one takes the game's end.
 wait "$game" || status=$?

@@ -18,7 +18,11 @@ constexpr std::string_view USAGE =
     "  -h, --help     print this help and exit\n"
     "      --version  print the name and the version and exit\n"
     "\n"
+#ifdef _WIN32
+    "Without an option, the game starts. Its guide: README.txt, beside the program\n";
+#else
     "Without an option, the game starts. Its manual: man combat-kestoval\n";
+#endif
 
 } // namespace
 

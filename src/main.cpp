@@ -27,8 +27,13 @@ void handle_menu(std::vector<Button>& buttons, Player& player, std::vector<Ennem
         // The fight gets its own copy of the roster, so every fight starts against fresh enemies.
         // NOTE: a close request made during the fight would be gone by now, so the fight hands
         // it back and the game ends as after "Quit": this frame is drawn, then the window closes.
+        // On Windows the fight is played in the console, brought in front of the window for it.
+        const bool console_in_front = bring_console_forward();
         if (init_combat(player, roster, screen)) {
             running = false;
+        }
+        if (console_in_front) {
+            give_window_back(GetWindowHandle());
         }
         create_menu(buttons, screen);
         return;

@@ -3,6 +3,8 @@
 // page's, web/terminal_page.cpp (there standard input is the page's terminal).
 #pragma once
 
+#include <string>
+
 // At start: the console's output made the same on every system. On Windows, lines end in LF
 // alone, as the game writes them, and a console shows UTF-8; elsewhere nothing is needed.
 void prepare_console();
@@ -11,3 +13,15 @@ void prepare_console();
 // was typed and never read. A pipe or a file is left as it is: an ended one stays ended, and
 // every byte of it is read.
 void reset_terminal_input();
+// When the game cannot start: the reason on standard error. On Windows, when the console is the
+// game's own (it opened with the game, as a double-click opens one, and closes with it), the
+// reason is also shown in a message box, which waits for the player; from a Command Prompt or
+// PowerShell, the reason is left in their console.
+void report_start_failure(const std::string& reason);
+// At a fight's start, on Windows: the console comes in front of the window, since the fight is
+// played there; not when standard input is a pipe or a file, or there is no console window.
+// Whether it came (always false elsewhere).
+bool bring_console_forward();
+// At the end of a fight for which the console came forward: the game's window comes back in
+// front for the menu. `window` is the window's handle (raylib's GetWindowHandle()).
+void give_window_back(void* window);

@@ -1,8 +1,10 @@
-// terminal_linux: the console's set-up at start and its reset at a fight's start, on Linux.
+// terminal_linux: the console's set-up at start, its reset at a fight's start, and a start
+// failure told to the player, on Linux.
 #include "terminal.h"
 
 #include <cstdio>
 #include <iostream>
+#include <string>
 
 #include <stdio_ext.h>
 #include <termios.h>
@@ -23,3 +25,15 @@ void reset_terminal_input() {
         __fpurge(stdin);
     }
 }
+
+void report_start_failure(const std::string& reason) {
+    std::cerr << reason << std::endl;
+}
+
+// NOTE: the fight is played in the terminal that started the game, which the desktop's window
+// manager keeps where the player put it.
+bool bring_console_forward() {
+    return false;
+}
+
+void give_window_back(void* /*window*/) {}

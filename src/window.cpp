@@ -1,6 +1,8 @@
 // window: the window's opening and its diagnosis, its icon, and the click latch of the menu.
 #include "window.h"
 
+#include "terminal.h"
+
 #ifdef KESTOVAL_WINDOW_ICON
 #include "window_icon.h"
 #endif
@@ -104,7 +106,7 @@ bool open_window() {
     InitWindow(1200, 600, "Combat Kestoval");
     SetTraceLogCallback(nullptr);
     if (!IsWindowReady()) {
-        std::cerr << window_failure(window_error, window_error_description) << std::endl;
+        report_start_failure(window_failure(window_error, window_error_description));
         return false;
     }
     set_window_icon();

@@ -6,8 +6,8 @@
 #include <string_view>
 
 // Opens the 1200 × 600 window "Combat Kestoval", puts the game's icon on it and holds short
-// clicks for the menu (release_held_click). When the window cannot be opened, standard error
-// gets the reason (window_failure) and the answer is false.
+// clicks for the menu (release_held_click). When the window cannot be opened, the player is
+// told the reason (window_failure, through report_start_failure) and the answer is false.
 bool open_window();
 
 // Why the window could not be opened, from the last GLFW error met on the way: its code (0 for

@@ -25,6 +25,13 @@ TEST(E2eCommandLine, OptionsAreAnsweredWithoutADisplay) {
         std::string errors_start; // what standard error begins with
     };
     const std::string usage = "Usage: combat-kestoval [--help | --version]\n";
+    // The usage's last line points to the game's documents on its system: README.txt beside the
+    // Windows program, the manual page elsewhere.
+#ifdef KESTOVAL_E2E_WINDOWS
+    const std::string guide = "Its guide: README.txt, beside the program\n";
+#else
+    const std::string guide = "Its manual: man combat-kestoval\n";
+#endif
     const std::vector<Case> cases = {
         {{"--help"}, 0, usage, ""},
         {{"-h"}, 0, usage, ""},
@@ -60,6 +67,14 @@ TEST(E2eCommandLine, OptionsAreAnsweredWithoutADisplay) {
         }
         if (c.errors_start.empty()) {
             EXPECT_EQ(errors, "");
+        }
+        // Both streams end their lines in LF alone, on Windows too.
+        EXPECT_EQ(output.find('\r'), std::string::npos) << output;
+        EXPECT_EQ(errors.find('\r'), std::string::npos) << errors;
+        const std::string& usage_stream = c.status == 0 ? output : errors;
+        if (usage_stream.find(usage) != std::string::npos) {
+            EXPECT_TRUE(usage_stream.ends_with("\n\nWithout an option, the game starts. " + guide))
+                << usage_stream;
         }
     }
 }

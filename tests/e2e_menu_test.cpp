@@ -40,6 +40,11 @@ TEST_F(E2eMenu, TheWindowCarriesTheGamesClassAndIcon) {
     const std::optional<harness::Window_class> found =
         harness::window_class(session_.x.display, session_.window);
     ASSERT_TRUE(found.has_value()) << "the window has no WM_CLASS";
+#ifdef KESTOVAL_E2E_WINDOWS
+    // Wine names the window's class after the program, and Windows has no launcher to match it.
+    EXPECT_EQ(found->instance, "combat-kestoval.exe");
+    EXPECT_EQ(found->name, "combat-kestoval.exe");
+#else
     EXPECT_EQ(found->instance, "Combat Kestoval");
     EXPECT_EQ(found->name, "Combat Kestoval");
     std::ifstream entry(KESTOVAL_DESKTOP_ENTRY);
@@ -51,8 +56,10 @@ TEST_F(E2eMenu, TheWindowCarriesTheGamesClassAndIcon) {
         }
     }
     EXPECT_EQ(startup_class, found->name) << "the launcher's StartupWMClass";
+#endif
 
-    // The icon is the build's rendering of the game's SVG, pixel for pixel.
+    // The icon is the build's rendering of the game's SVG, pixel for pixel (under Wine too: the
+    // Windows program sets the same 64 x 64 picture, and Wine hands it to X).
     const std::optional<std::vector<std::uint32_t>> icon =
         harness::window_cardinals(session_.x.display, session_.window, "_NET_WM_ICON");
     ASSERT_TRUE(icon.has_value()) << "the window has no _NET_WM_ICON";

@@ -11,6 +11,7 @@
 #include <array>
 #include <iostream>
 #include <streambuf>
+#include <string>
 
 #include <emscripten.h>
 
@@ -82,3 +83,14 @@ void reset_terminal_input() {
     std::cin.clear();
     page_input.drop();
 }
+
+void report_start_failure(const std::string& reason) {
+    std::cerr << reason << std::endl;
+}
+
+// NOTE: the page's terminal stands beside its window, always in view.
+bool bring_console_forward() {
+    return false;
+}
+
+void give_window_back(void* /*window*/) {}

@@ -29,10 +29,12 @@ TEST_F(Turns, EachActionDoesItsOwnThing) {
         std::vector<float> shields;
         const char* unread;
     };
+    const Spell fire_ball = catalogue_spell("Fire Ball");
     const std::vector<Row> rows = {
         {"1 lists the book and reads nothing", 1, MAGE, 1.0f, book_listing(), true, 50,
          roster_shields, "0 1 0\n"},
-        {"2 casts", 2, MAGE, 1.0f, "Tobrik le dieu casts Fire Ball\n", true, 45, {40, 50, 5}, "\n"},
+        {"2 casts", 2, MAGE, 1.0f, "Tobrik le dieu casts Fire Ball\n", true,
+         50.0f - static_cast<float>(fire_ball.mana_cost), roster_shields_after(fire_ball, 0), "\n"},
         {"2 of an alchimist does nothing", 2, ALCHIMIST, 1.0f, "", true, 50, roster_shields,
          "0 1 0\n"},
         {"2 of a warrior", 2, WARRIOR, 1.0f, "", true, 50, roster_shields, "0 1 0\n"},

@@ -68,6 +68,14 @@ TEST_F(Casting, WalkThroughCodeByCode) {
     }
 }
 
+// The catalogue's first six spells, which the rows below were written for: a spell appended to
+// the catalogue after them changes no row.
+std::vector<Spell> first_six() {
+    std::vector<Spell> book = catalogue();
+    book.resize(6);
+    return book;
+}
+
 TEST(Combinations, PossibleSpellCountsEveryBeginning) {
     struct Row {
         std::vector<int> sequence;
@@ -77,7 +85,7 @@ TEST(Combinations, PossibleSpellCountsEveryBeginning) {
         {{}, 6},        {{0}, 4},          {{0, 0, 0}, 2},    {{2}, 2}, {{3}, 0},
         {{0, 1, 0}, 1}, {{0, 1, 0, 0}, 0}, {{2, 0, 3, 0}, 1}, {{9}, 0},
     };
-    const std::vector<Spell> book = catalogue();
+    const std::vector<Spell> book = first_six();
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::PrintToString(row.sequence));
         EXPECT_EQ(possible_spell(book, row.sequence), row.count);
@@ -94,7 +102,7 @@ TEST(Combinations, FindExactMatchElseTheFirstSpell) {
         {{2, 0, 3}, "Rolling Rock"}, {{2, 0, 3, 0}, "Lightning"}, {{0, 0, 0}, "Tailwind CSS"},
         {{0, 0, 0, 0}, "Bubble"},    {{0, 1}, "Fire Ball"},       {{}, "Fire Ball"},
     };
-    const std::vector<Spell> book = catalogue();
+    const std::vector<Spell> book = first_six();
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::PrintToString(row.sequence));
         EXPECT_EQ(find_spell_by_combinaison(book, row.sequence).name, row.found);

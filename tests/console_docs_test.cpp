@@ -11,7 +11,6 @@
 #include <cctype>
 #include <cstddef>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -170,13 +169,25 @@ INSTANTIATE_TEST_SUITE_P(Documents, SpellTable,
 
 class SpellCount : public ::testing::TestWithParam<std::string> {};
 
+// The words of a line, in lower case: runs of letters.
+std::vector<std::string> words_of(const std::string& line) {
+    std::vector<std::string> words(1);
+    for (const char c : line) {
+        if (std::isalpha(static_cast<unsigned char>(c)) != 0) {
+            words.back() += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        } else if (!words.back().empty()) {
+            words.emplace_back();
+        }
+    }
+    return words;
+}
+
 TEST_P(SpellCount, SaysHowManySpellsThereAre) {
-    const std::vector<std::string> words = {"no",   "one",    "two",   "three", "four",
-                                            "five", "six",    "seven", "eight", "nine",
-                                            "ten",  "eleven", "twelve"};
+    const std::vector<std::string> numbers = {"no",   "one",    "two",   "three", "four",
+                                              "five", "six",    "seven", "eight", "nine",
+                                              "ten",  "eleven", "twelve"};
     const std::size_t count = catalogue().size();
-    ASSERT_LT(count, words.size());
-    const std::regex counted(R"((^|[^a-z])([a-z]+) spells)", std::regex::icase);
+    ASSERT_LT(count, numbers.size());
     const std::vector<std::string> lines = lines_of_file(GetParam());
     ASSERT_FALSE(lines.empty()) << "cannot read " << GetParam();
     int counts = 0;
@@ -187,13 +198,12 @@ TEST_P(SpellCount, SaysHowManySpellsThereAre) {
         if (in_releases) {
             continue;
         }
-        for (std::sregex_iterator it(line.begin(), line.end(), counted), end; it != end; ++it) {
-            std::string word = (*it)[2].str();
-            word[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(word[0])));
-            const auto number = std::ranges::find(words, word);
-            if (number != words.end()) {
+        const std::vector<std::string> words = words_of(line);
+        for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+            const auto number = std::ranges::find(numbers, words[i]);
+            if (words[i + 1] == "spells" && number != numbers.end()) {
                 ++counts;
-                EXPECT_EQ(static_cast<std::size_t>(number - words.begin()), count) << line;
+                EXPECT_EQ(static_cast<std::size_t>(number - numbers.begin()), count) << line;
             }
         }
     }

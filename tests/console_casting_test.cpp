@@ -197,30 +197,31 @@ TEST_F(Casting, ZoneSpellOnEmptyListStillPaysAndAnnounces) {
 }
 
 TEST_F(Casting, ManaExactlyEnoughCastsAndOneBelowRefuses) {
-    const Spell rock = catalogue_spell("Rolling Rock"); // costs 13, single target
+    const Spell rock = catalogue_spell("Rolling Rock"); // a single target
+    const auto cost = static_cast<float>(rock.mana_cost);
     {
         SCOPED_TRACE("mana equal to the cost");
         Player player = default_mage();
-        player.mana = 13.0f;
+        player.mana = cost;
         std::vector<Ennemy> ennemies = roster();
         type("0\n");
         use_spell(rock, player, ennemies);
         EXPECT_EQ(player.mana, 0.0f);
-        EXPECT_EQ(ennemies[0].shield, 35.0f);
+        EXPECT_EQ(shields_of(ennemies), roster_shields_after(rock, 0));
         EXPECT_EQ(printed(), roster_list + "Tobrik le dieu casts Rolling Rock\n");
     }
     {
         SCOPED_TRACE("mana one below the cost");
         forget_printed();
         Player player = default_mage();
-        player.mana = 12.0f;
+        player.mana = cost - 1.0f;
         std::vector<Ennemy> ennemies = roster();
         type("0\n");
         Spell costly = rock;
         costly.health_cost = 5;
         use_spell(costly, player, ennemies);
         EXPECT_EQ(printed(), "Not enough mana\n");
-        EXPECT_EQ(player.mana, 12.0f);
+        EXPECT_EQ(player.mana, cost - 1.0f);
         EXPECT_EQ(player.health, 50.0f);
         EXPECT_EQ(shields_of(ennemies), roster_shields);
         EXPECT_EQ(healths_of(ennemies), roster_healths);

@@ -157,8 +157,11 @@ TEST_F(Turns, EnemyTurnBannerThenOneSpellOfItsBook) {
          {"Arzkalin casts Tsunami", "Arzkalin fails Tsunami", "Arzkalin casts Rolling Rock",
           "Arzkalin fails Rolling Rock", "Arzkalin casts Lightning", "Arzkalin fails Lightning"},
          std::nullopt},
-        // Bubble, its one spell, has a precision of 1.
-        {2, "Coindithaï's turn", {"Coindithaï casts Bubble"}, 15.0f},
+        // Bubble, its one spell, has a precision of 1; the player's shield takes it.
+        {2,
+         "Coindithaï's turn",
+         {"Coindithaï casts Bubble"},
+         20.0f - static_cast<float>(catalogue_spell("Bubble").damage)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.banner);
@@ -264,8 +267,9 @@ TEST_F(Turns, SessionCastLightningOnTheSecondEnemy) {
     EXPECT_TRUE(printed().ends_with("\n\nTobrik le dieu casts Lightning\n"));
     EXPECT_TRUE(turn.running);
     EXPECT_EQ(turn.action, 2);
-    EXPECT_EQ(turn.player.mana, 40.0f);
-    EXPECT_EQ(shields_of(turn.ennemies), (std::vector<float>{50, 40, 15}));
+    const Spell lightning = catalogue_spell("Lightning");
+    EXPECT_EQ(turn.player.mana, 50.0f - static_cast<float>(lightning.mana_cost));
+    EXPECT_EQ(shields_of(turn.ennemies), roster_shields_after(lightning, 1));
     EXPECT_EQ(unread(), "\n");
 }
 

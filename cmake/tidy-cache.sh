@@ -4,10 +4,10 @@
 #   tidy-cache.sh CLANG-TIDY [OPTION...] SOURCE -- COMPILER [ARGUMENT...]
 # A pass is remembered under a digest of everything clang-tidy reads: its version and options,
 # the compile command (whose definitions carry the digest of the .clang-tidy files), and the
-# contents of the source and of every header it includes, as the compiler lists them. The same
-# digest again is the same check of the same text, and passes without running clang-tidy: a
-# new clone, or a build folder made anew, checks only what changed since a check passed.
-# A finding is never remembered.
+# contents of the source and of every header it includes, as the compiler lists them, with the
+# clone's own path left out. The same digest again is the same check of the same text, and
+# passes without running clang-tidy: another clone, or a build folder made anew, checks only
+# what changed since a check passed. A finding is never remembered.
 #   XDG_CACHE_HOME        where the memory goes (default ~/.cache): kestoval/tidy/
 #   KESTOVAL_TIDY_CACHE   0: run clang-tidy every time, and remember nothing
 set -uo pipefail
@@ -46,11 +46,14 @@ fi
 mapfile -t files < <(printf '%s\n' "$deps" | tr -s '\\ ' '\n' | grep -v -e '^$' -e ':$')
 
 cache=${XDG_CACHE_HOME:-$HOME/.cache}/kestoval/tidy
-digest=$({
+# The clone's own path is left out: another clone of the same text has the same digest.
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+material=$({
     printf '%s\n' "${tidy[@]}" -- "${reads[@]}"
     "${tidy[0]}" --version
     sha256sum "${files[@]}"
-} | sha256sum | cut -d' ' -f1)
+})
+digest=$(printf '%s\n' "${material//"$root"/@}" | sha256sum | cut -d' ' -f1)
 if [ -e "$cache/$digest" ]; then
     exit 0
 fi

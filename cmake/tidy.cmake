@@ -7,8 +7,10 @@ find_program(KESTOVAL_CLANG_TIDY clang-tidy)
 if(NOT KESTOVAL_CLANG_TIDY)
   message(FATAL_ERROR "clang-tidy was not found: scripts/deps.sh --lint installs it.")
 endif()
-# The GCC-only warning flags of the compile commands mean nothing to clang.
-set(CMAKE_CXX_CLANG_TIDY ${KESTOVAL_CLANG_TIDY} --quiet --extra-arg=-Wno-unknown-warning-option)
+# The GCC-only warning flags of the compile commands mean nothing to clang. tidy-cache.sh runs
+# clang-tidy only on what has not passed already, whatever the build folder (its header).
+set(CMAKE_CXX_CLANG_TIDY ${CMAKE_CURRENT_LIST_DIR}/tidy-cache.sh ${KESTOVAL_CLANG_TIDY} --quiet
+  --extra-arg=-Wno-unknown-warning-option)
 
 # A change of the checks compiles, and so checks, everything again: their digest is part of
 # every compile command.

@@ -10,7 +10,10 @@
 #include "spells.h"
 #include "ui_elements.h"
 
+#include <algorithm>
+#include <iostream>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,6 +36,22 @@ inline std::vector<Spell> catalogue() {
     std::vector<Spell> book;
     init_spells(book);
     return book;
+}
+
+// What the call writes to standard output.
+template <typename Call>
+std::string printed_by(Call call) {
+    std::ostringstream text;
+    std::streambuf* const saved = std::cout.rdbuf(text.rdbuf());
+    call();
+    std::cout.rdbuf(saved);
+    return text.str();
+}
+
+// The catalogue spell of that name (the catalogue holds it).
+inline Spell catalogue_spell(const std::string& name) {
+    const std::vector<Spell> book = catalogue();
+    return *std::ranges::find_if(book, [&](const Spell& s) { return s.name == name; });
 }
 
 // A spell made for a test. init_spell always clears the health cost, so it is set afterwards.

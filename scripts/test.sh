@@ -3,9 +3,10 @@
 #   scripts/test.sh             the normal build (preset test, in build/test)
 #   scripts/test.sh --sanitize  a separate build with AddressSanitizer and UndefinedBehaviorSanitizer
 #                               (preset sanitize, in build/sanitize)
-# With KESTOVAL_WERROR=ON in the environment (CI sets it), every warning is an error. The normal
-# build compiles the benchmarks too, so that they keep building; it does not run them. The
-# checks of the sources (clang-format, clang-tidy, shellcheck) are scripts/lint.sh's.
+# With KESTOVAL_WERROR=ON in the environment (CI sets it), every warning is an error. The
+# benchmarks are not built here: the lint build compiles them (scripts/lint.sh, which CI runs),
+# so that they keep building, and scripts/bench.sh runs them. The checks of the sources
+# (clang-format, clang-tidy, shellcheck) are scripts/lint.sh's.
 # The first run installs what the build and the tests need; later runs reuse it, and build
 # again only what changed. Without a display, the tests run under Xvfb.
 # shellcheck source=scripts/common.sh

@@ -29,7 +29,7 @@ struct Spell {
 // Fills a spell in place; the health cost is always reset to 0.
 void init_spell(Spell& spell, const std::string& name, int damage, int mana_cost, float precision,
                 bool zone, std::vector<Elements> elements, std::vector<int> combinaison);
-// Appends the six catalogue spells, in catalogue order, after what the book holds.
+// Appends the catalogue spells, in catalogue order, after what the book holds.
 void init_spells(std::vector<Spell>& book);
 
 void print_spell(const Spell& spell);

@@ -7,16 +7,59 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using Blocks = Console;
 
+// Spells of the tests' own, one for each way a listing's line may go, and their listings. The
+// catalogue's figures are stated once, in Catalogue.SixSpellsInOrder's table.
+Spell made_spell(const std::string& name, int damage, int mana_cost, float precision, bool zone,
+                 std::vector<Elements> elements, std::vector<int> combinaison) {
+    Spell spell;
+    init_spell(spell, name, damage, mana_cost, precision, zone, std::move(elements),
+               std::move(combinaison));
+    return spell;
+}
+const Spell spark = made_spell("Spark", 3, 1, 0.8f, true, {FIRE}, {UP, RIGHT, UP});
+const std::vector<std::string> spark_listing = {
+    "Spark",
+    "Damage : 3",
+    "Mana cost : 1",
+    "Precision : 0.8",
+    "Elements : Fire ",
+    "Zone",
+    "Combinaison : \u2191 \u2192 \u2191 ",
+    "",
+};
+// A precision of 1 prints no decimal point; elements and codes print in stored order.
+const Spell wave =
+    made_spell("Wave", 12, 13, 1.0f, false, {AIR, WATER, EATHER}, {DOWN, LEFT, UP, RIGHT});
+const std::vector<std::string> wave_listing = {
+    "Wave",
+    "Damage : 12",
+    "Mana cost : 13",
+    "Precision : 1",
+    "Elements : Air Water Eather ",
+    "Combinaison : \u2193 \u2190 \u2191 \u2192 ",
+    "",
+};
+const Spell pebble = made_spell("Pebble", 15, 0, 0.7f, false, {EARTH}, {DOWN, UP, LEFT});
+const std::vector<std::string> pebble_listing = {
+    "Pebble",
+    "Damage : 15",
+    "Mana cost : 0",
+    "Precision : 0.7",
+    "Elements : Earth ",
+    "Combinaison : \u2193 \u2191 \u2190 ",
+    "",
+};
+
 TEST_F(Blocks, StatusBlocksAndListingsLineByLine) {
     const Player mage = default_mage();
     const std::vector<Ennemy> ennemies = roster();
-    const std::vector<Spell> book = catalogue();
     struct Row {
         const char* what;
         std::function<void()> print;
@@ -27,12 +70,9 @@ TEST_F(Blocks, StatusBlocksAndListingsLineByLine) {
         {"Emplialin", [&] { print_ennemy(ennemies[0]); }, emplialin_block},
         {"Arzkalin", [&] { print_ennemy(ennemies[1]); }, arzkalin_block},
         {"Coindithai", [&] { print_ennemy(ennemies[2]); }, coindithai_block},
-        {"Fire Ball", [&] { print_spell(book[0]); }, fire_ball_listing},
-        {"Tsunami", [&] { print_spell(book[1]); }, tsunami_listing},
-        {"Tailwind CSS", [&] { print_spell(book[2]); }, tailwind_listing},
-        {"Rolling Rock", [&] { print_spell(book[3]); }, rolling_rock_listing},
-        {"Lightning", [&] { print_spell(book[4]); }, lightning_listing},
-        {"Bubble", [&] { print_spell(book[5]); }, bubble_listing},
+        {"a zone spell", [&] { print_spell(spark); }, spark_listing},
+        {"precision 1, three elements, four codes", [&] { print_spell(wave); }, wave_listing},
+        {"precision 0.7", [&] { print_spell(pebble); }, pebble_listing},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -96,10 +136,10 @@ TEST_F(Blocks, HealthCostLineOnlyWhenAboveZero) {
     for (const Row row : {Row{3, true}, Row{1, true}, Row{0, false}, Row{-4, false}}) {
         SCOPED_TRACE(row.health_cost);
         forget_printed();
-        Spell spell = catalogue()[3];
+        Spell spell = pebble;
         spell.health_cost = row.health_cost;
         print_spell(spell);
-        std::vector<std::string> expected = rolling_rock_listing;
+        std::vector<std::string> expected = pebble_listing;
         if (row.line) {
             expected.insert(expected.begin() + 3,
                             "Health cost : " + std::to_string(row.health_cost));
@@ -129,57 +169,60 @@ TEST_F(Blocks, EmptyListsPrintTheirLabelsAlone) {
 }
 
 TEST_F(Blocks, SpellBookListsEverySpellInOrder) {
-    print_spell_book(catalogue());
-    EXPECT_EQ(printed(), book_listing());
+    print_spell_book({wave, spark, pebble});
+    EXPECT_EQ(printed(), text_of(wave_listing) + text_of(spark_listing) + text_of(pebble_listing));
 }
 
 // The catalogue and the roster.
 
+// The six spells of the game, in catalogue order: the one table of the tests that states a
+// spell's figures. Every other test reads them from the catalogue. A new spell is appended to
+// the catalogue and gets its row here (CONTRIBUTING's Add a spell).
+struct Intended_spell {
+    const char* name;
+    int damage;
+    int mana_cost;
+    float precision;
+    bool zone;
+    std::vector<Elements> elements;
+    std::vector<int> combinaison;
+};
+const std::vector<Intended_spell> intended_spells = {
+    {"Fire Ball", 10, 5, 0.8f, true, {FIRE}, {UP, RIGHT, UP}},
+    {"Tsunami", 15, 8, 1.0f, true, {WATER}, {UP, DOWN, RIGHT}},
+    {"Tailwind CSS", 8, 4, 0.8f, false, {AIR}, {UP, UP, UP}},
+    {"Rolling Rock", 15, 13, 0.7f, false, {EARTH}, {DOWN, UP, LEFT}},
+    {"Lightning", 20, 10, 0.8f, false, {AIR, FIRE}, {DOWN, UP, LEFT, UP}},
+    {"Bubble", 5, 2, 1.0f, false, {AIR, WATER}, {UP, UP, UP, UP}},
+};
+
 TEST(Catalogue, SixSpellsInOrder) {
-    struct Row {
-        const char* name;
-        int damage;
-        int mana_cost;
-        float precision;
-        bool zone;
-        std::vector<Elements> elements;
-        std::vector<int> combinaison;
-    };
-    const std::vector<Row> rows = {
-        {"Fire Ball", 10, 5, 0.8f, true, {FIRE}, {UP, RIGHT, UP}},
-        {"Tsunami", 15, 8, 1.0f, true, {WATER}, {UP, DOWN, RIGHT}},
-        {"Tailwind CSS", 8, 4, 0.8f, false, {AIR}, {UP, UP, UP}},
-        {"Rolling Rock", 15, 13, 0.7f, false, {EARTH}, {DOWN, UP, LEFT}},
-        {"Lightning", 20, 10, 0.8f, false, {AIR, FIRE}, {DOWN, UP, LEFT, UP}},
-        {"Bubble", 5, 2, 1.0f, false, {AIR, WATER}, {UP, UP, UP, UP}},
-    };
     const std::vector<Spell> book = catalogue();
-    ASSERT_EQ(book.size(), rows.size());
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        SCOPED_TRACE(rows[i].name);
+    ASSERT_EQ(book.size(), intended_spells.size());
+    for (std::size_t i = 0; i < intended_spells.size(); ++i) {
+        const Intended_spell& row = intended_spells[i];
+        SCOPED_TRACE(row.name);
         const Spell& spell = book[i];
-        EXPECT_EQ(spell.name, rows[i].name);
-        EXPECT_EQ(spell.damage, rows[i].damage);
-        EXPECT_EQ(spell.mana_cost, rows[i].mana_cost);
+        EXPECT_EQ(spell.name, row.name);
+        EXPECT_EQ(spell.damage, row.damage);
+        EXPECT_EQ(spell.mana_cost, row.mana_cost);
         EXPECT_EQ(spell.health_cost, 0);
-        EXPECT_EQ(spell.precision, rows[i].precision);
-        EXPECT_EQ(spell.zone, rows[i].zone);
-        EXPECT_EQ(spell.element_list, rows[i].elements);
-        EXPECT_EQ(spell.combinaison, rows[i].combinaison);
+        EXPECT_EQ(spell.precision, row.precision);
+        EXPECT_EQ(spell.zone, row.zone);
+        EXPECT_EQ(spell.element_list, row.elements);
+        EXPECT_EQ(spell.combinaison, row.combinaison);
     }
 }
-
-const std::vector<std::string> catalogue_names = {"Fire Ball",    "Tsunami",   "Tailwind CSS",
-                                                  "Rolling Rock", "Lightning", "Bubble"};
 
 TEST(Catalogue, SecondFillAppendsTheCatalogueAgain) {
     std::vector<Spell> book;
     init_spells(book);
     init_spells(book);
-    std::vector<std::string> twice = catalogue_names;
-    twice.insert(twice.end(), catalogue_names.begin(), catalogue_names.end());
+    const std::vector<std::string> once = names_of(catalogue());
+    std::vector<std::string> twice = once;
+    twice.insert(twice.end(), once.begin(), once.end());
     EXPECT_EQ(names_of(book), twice);
-    EXPECT_EQ(book[6].combinaison, book[0].combinaison);
+    EXPECT_EQ(book[once.size()].combinaison, book[0].combinaison);
 }
 
 TEST(Catalogue, InitSpellResetsHealthCostAndReplacesLists) {
@@ -225,7 +268,7 @@ TEST(Roster, ThreeEnemiesWithTheirStatsAndBooks) {
     }
     // The books hold whole copies of the catalogue spells.
     EXPECT_EQ(ennemies[0].spells[2].combinaison, catalogue()[4].combinaison);
-    EXPECT_EQ(ennemies[1].spells[1].mana_cost, 13);
+    EXPECT_EQ(ennemies[1].spells[1].mana_cost, catalogue()[3].mana_cost);
 }
 
 TEST(Roster, SecondCallAppendsThreeMore) {
@@ -251,6 +294,7 @@ TEST(Roster, DefaultMageKeepsSpellsAlreadyInItsBook) {
     player.spells.push_back(test_spell("Old trick", 1, 1, 1.0f, false));
     init_default_mage(player);
     std::vector<std::string> expected = {"Old trick"};
+    const std::vector<std::string> catalogue_names = names_of(catalogue());
     expected.insert(expected.end(), catalogue_names.begin(), catalogue_names.end());
     EXPECT_EQ(names_of(player.spells), expected);
 }
@@ -267,7 +311,7 @@ TEST(Roster, DefaultMageValues) {
         std::vector<float>({50, 20, 10, 50, 0}));
     EXPECT_EQ(p.escape, 1.0f);
     EXPECT_EQ(p.menace, 0.7f);
-    EXPECT_EQ(names_of(p.spells), catalogue_names);
+    EXPECT_EQ(names_of(p.spells), names_of(catalogue()));
 }
 
 } // namespace

@@ -13,40 +13,33 @@ namespace {
 
 using Casting = Console;
 
-Spell catalogue_spell(const std::string& name) {
-    const std::vector<Spell> book = catalogue();
-    return *std::ranges::find_if(book, [&](const Spell& s) { return s.name == name; });
-}
-
 TEST_F(Casting, WalkThroughCodeByCode) {
     // A single-target spell reads its target, 1 (Arzkalin); the roster's shields take the hits.
     const std::string none;
     const std::string no_spell = "Spell doesn't exist\n";
-    const std::vector<float> untouched = roster_shields;
     const std::string at_arzkalin = roster_list + "Tobrik le dieu casts ";
     struct Row {
         std::vector<int> typed;
         bool more; // what the last call returns
         std::vector<int> sequence_after;
         std::string printed;
-        float mana;
-        std::vector<float> shields;
+        const char* cast; // the spell paid for and landed, if any
         const char* unread;
     };
     const std::vector<Row> rows = {
-        {{0}, true, {0}, none, 50, untouched, "1"},
-        {{0, 1}, true, {0, 1}, none, 50, untouched, "1"},
-        {{0, 1, 0}, false, {}, "Tobrik le dieu casts Fire Ball\n", 45, {40, 50, 5}, "1"},
-        {{2, 0, 3}, true, {2, 0, 3}, none, 50, untouched, "1"},
-        {{2, 0, 3, 9}, false, {2, 0, 3}, at_arzkalin + "Rolling Rock\n", 37, {50, 45, 15}, ""},
-        {{2, 0, 3, 0}, false, {}, at_arzkalin + "Lightning\n", 40, {50, 40, 15}, ""},
-        {{0, 0, 0, 9}, false, {0, 0, 0}, at_arzkalin + "Tailwind CSS\n", 46, {50, 52, 15}, ""},
-        {{0, 0, 0, 0}, false, {}, at_arzkalin + "Bubble\n", 48, {50, 55, 15}, ""},
-        {{1}, false, {}, no_spell, 50, untouched, "1"},
-        {{0, 3}, false, {}, no_spell, 50, untouched, "1"},
-        {{9}, false, {}, none, 50, untouched, "1"},
-        {{0, 1, 9}, false, {0, 1}, none, 50, untouched, "1"},
-        {{5}, false, {}, no_spell, 50, untouched, "1"},
+        {{0}, true, {0}, none, nullptr, "1"},
+        {{0, 1}, true, {0, 1}, none, nullptr, "1"},
+        {{0, 1, 0}, false, {}, "Tobrik le dieu casts Fire Ball\n", "Fire Ball", "1"},
+        {{2, 0, 3}, true, {2, 0, 3}, none, nullptr, "1"},
+        {{2, 0, 3, 9}, false, {2, 0, 3}, at_arzkalin + "Rolling Rock\n", "Rolling Rock", ""},
+        {{2, 0, 3, 0}, false, {}, at_arzkalin + "Lightning\n", "Lightning", ""},
+        {{0, 0, 0, 9}, false, {0, 0, 0}, at_arzkalin + "Tailwind CSS\n", "Tailwind CSS", ""},
+        {{0, 0, 0, 0}, false, {}, at_arzkalin + "Bubble\n", "Bubble", ""},
+        {{1}, false, {}, no_spell, nullptr, "1"},
+        {{0, 3}, false, {}, no_spell, nullptr, "1"},
+        {{9}, false, {}, none, nullptr, "1"},
+        {{0, 1, 9}, false, {0, 1}, none, nullptr, "1"},
+        {{5}, false, {}, no_spell, nullptr, "1"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::PrintToString(row.typed));
@@ -61,12 +54,26 @@ TEST_F(Casting, WalkThroughCodeByCode) {
         }
         EXPECT_EQ(sequence, row.sequence_after);
         EXPECT_EQ(printed(), row.printed);
-        EXPECT_EQ(player.mana, row.mana);
+        if (row.cast == nullptr) {
+            EXPECT_EQ(player.mana, 50.0f);
+            EXPECT_EQ(shields_of(ennemies), roster_shields);
+        } else {
+            const Spell spell = catalogue_spell(row.cast);
+            EXPECT_EQ(player.mana, 50.0f - static_cast<float>(spell.mana_cost));
+            EXPECT_EQ(shields_of(ennemies), roster_shields_after(spell, 1));
+        }
         EXPECT_EQ(player.health, 50.0f);
-        EXPECT_EQ(shields_of(ennemies), row.shields);
         EXPECT_EQ(healths_of(ennemies), roster_healths);
         EXPECT_EQ(unread(), row.unread);
     }
+}
+
+// The catalogue's first six spells, which the rows below were written for: a spell appended to
+// the catalogue after them changes no row.
+std::vector<Spell> first_six() {
+    std::vector<Spell> book = catalogue();
+    book.resize(6);
+    return book;
 }
 
 TEST(Combinations, PossibleSpellCountsEveryBeginning) {
@@ -78,7 +85,7 @@ TEST(Combinations, PossibleSpellCountsEveryBeginning) {
         {{}, 6},        {{0}, 4},          {{0, 0, 0}, 2},    {{2}, 2}, {{3}, 0},
         {{0, 1, 0}, 1}, {{0, 1, 0, 0}, 0}, {{2, 0, 3, 0}, 1}, {{9}, 0},
     };
-    const std::vector<Spell> book = catalogue();
+    const std::vector<Spell> book = first_six();
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::PrintToString(row.sequence));
         EXPECT_EQ(possible_spell(book, row.sequence), row.count);
@@ -95,7 +102,7 @@ TEST(Combinations, FindExactMatchElseTheFirstSpell) {
         {{2, 0, 3}, "Rolling Rock"}, {{2, 0, 3, 0}, "Lightning"}, {{0, 0, 0}, "Tailwind CSS"},
         {{0, 0, 0, 0}, "Bubble"},    {{0, 1}, "Fire Ball"},       {{}, "Fire Ball"},
     };
-    const std::vector<Spell> book = catalogue();
+    const std::vector<Spell> book = first_six();
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::PrintToString(row.sequence));
         EXPECT_EQ(find_spell_by_combinaison(book, row.sequence).name, row.found);
@@ -190,30 +197,31 @@ TEST_F(Casting, ZoneSpellOnEmptyListStillPaysAndAnnounces) {
 }
 
 TEST_F(Casting, ManaExactlyEnoughCastsAndOneBelowRefuses) {
-    const Spell rock = catalogue_spell("Rolling Rock"); // costs 13, single target
+    const Spell rock = catalogue_spell("Rolling Rock"); // a single target
+    const auto cost = static_cast<float>(rock.mana_cost);
     {
         SCOPED_TRACE("mana equal to the cost");
         Player player = default_mage();
-        player.mana = 13.0f;
+        player.mana = cost;
         std::vector<Ennemy> ennemies = roster();
         type("0\n");
         use_spell(rock, player, ennemies);
         EXPECT_EQ(player.mana, 0.0f);
-        EXPECT_EQ(ennemies[0].shield, 35.0f);
+        EXPECT_EQ(shields_of(ennemies), roster_shields_after(rock, 0));
         EXPECT_EQ(printed(), roster_list + "Tobrik le dieu casts Rolling Rock\n");
     }
     {
         SCOPED_TRACE("mana one below the cost");
         forget_printed();
         Player player = default_mage();
-        player.mana = 12.0f;
+        player.mana = cost - 1.0f;
         std::vector<Ennemy> ennemies = roster();
         type("0\n");
         Spell costly = rock;
         costly.health_cost = 5;
         use_spell(costly, player, ennemies);
         EXPECT_EQ(printed(), "Not enough mana\n");
-        EXPECT_EQ(player.mana, 12.0f);
+        EXPECT_EQ(player.mana, cost - 1.0f);
         EXPECT_EQ(player.health, 50.0f);
         EXPECT_EQ(shields_of(ennemies), roster_shields);
         EXPECT_EQ(healths_of(ennemies), roster_healths);

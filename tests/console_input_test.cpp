@@ -139,7 +139,7 @@ TEST_F(Input, CodeThatIsNotANumberDoesNotEndTheCasting) {
     type("0\nx\n1\n0\n");
     casting_spell(player, ennemies);
     EXPECT_EQ(printed(), "Type a number\nTobrik le dieu casts Fire Ball\n");
-    EXPECT_EQ(player.mana, 45.0f);
+    EXPECT_EQ(player.mana, 50.0f - static_cast<float>(catalogue_spell("Fire Ball").mana_cost));
 }
 
 TEST_F(Input, TargetThatIsNotANumberIsAskedAgain) {
@@ -148,7 +148,7 @@ TEST_F(Input, TargetThatIsNotANumberIsAskedAgain) {
     type("2 0 3 9\nzz\n1\n");
     casting_spell(player, ennemies);
     EXPECT_EQ(printed(), roster_list + "Type a number\nTobrik le dieu casts Rolling Rock\n");
-    EXPECT_EQ(shields_of(ennemies), (std::vector<float>{50, 45, 15}));
+    EXPECT_EQ(shields_of(ennemies), roster_shields_after(catalogue_spell("Rolling Rock"), 1));
 }
 
 TEST_F(Input, TargetOutsideTheListIsAskedAgain) {
@@ -170,11 +170,11 @@ TEST_F(Input, TargetFromAnEmptyListReadsNothing) {
     // A single-target spell then hits nobody but is still paid for and announced.
     type("0\n");
     Player player = default_mage();
-    Spell rock = catalogue()[3];
+    Spell rock = catalogue_spell("Rolling Rock");
     rock.health_cost = 2;
     use_spell(rock, player, none);
     EXPECT_EQ(printed(), "Tobrik le dieu casts Rolling Rock\n");
-    EXPECT_EQ(player.mana, 37.0f);
+    EXPECT_EQ(player.mana, 50.0f - static_cast<float>(rock.mana_cost));
     EXPECT_EQ(player.health, 48.0f);
     EXPECT_EQ(unread(), "0\n");
 }

@@ -29,10 +29,12 @@ TEST_F(Turns, EachActionDoesItsOwnThing) {
         std::vector<float> shields;
         const char* unread;
     };
+    const Spell fire_ball = catalogue_spell("Fire Ball");
     const std::vector<Row> rows = {
         {"1 lists the book and reads nothing", 1, MAGE, 1.0f, book_listing(), true, 50,
          roster_shields, "0 1 0\n"},
-        {"2 casts", 2, MAGE, 1.0f, "Tobrik le dieu casts Fire Ball\n", true, 45, {40, 50, 5}, "\n"},
+        {"2 casts", 2, MAGE, 1.0f, "Tobrik le dieu casts Fire Ball\n", true,
+         50.0f - static_cast<float>(fire_ball.mana_cost), roster_shields_after(fire_ball, 0), "\n"},
         {"2 of an alchimist does nothing", 2, ALCHIMIST, 1.0f, "", true, 50, roster_shields,
          "0 1 0\n"},
         {"2 of a warrior", 2, WARRIOR, 1.0f, "", true, 50, roster_shields, "0 1 0\n"},
@@ -155,8 +157,11 @@ TEST_F(Turns, EnemyTurnBannerThenOneSpellOfItsBook) {
          {"Arzkalin casts Tsunami", "Arzkalin fails Tsunami", "Arzkalin casts Rolling Rock",
           "Arzkalin fails Rolling Rock", "Arzkalin casts Lightning", "Arzkalin fails Lightning"},
          std::nullopt},
-        // Bubble, its one spell, has a precision of 1.
-        {2, "Coindithaï's turn", {"Coindithaï casts Bubble"}, 15.0f},
+        // Bubble, its one spell, has a precision of 1; the player's shield takes it.
+        {2,
+         "Coindithaï's turn",
+         {"Coindithaï casts Bubble"},
+         20.0f - static_cast<float>(catalogue_spell("Bubble").damage)},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.banner);
@@ -262,8 +267,9 @@ TEST_F(Turns, SessionCastLightningOnTheSecondEnemy) {
     EXPECT_TRUE(printed().ends_with("\n\nTobrik le dieu casts Lightning\n"));
     EXPECT_TRUE(turn.running);
     EXPECT_EQ(turn.action, 2);
-    EXPECT_EQ(turn.player.mana, 40.0f);
-    EXPECT_EQ(shields_of(turn.ennemies), (std::vector<float>{50, 40, 15}));
+    const Spell lightning = catalogue_spell("Lightning");
+    EXPECT_EQ(turn.player.mana, 50.0f - static_cast<float>(lightning.mana_cost));
+    EXPECT_EQ(shields_of(turn.ennemies), roster_shields_after(lightning, 1));
     EXPECT_EQ(unread(), "\n");
 }
 

@@ -2,6 +2,9 @@
 // standard input, the transcript and the window checked.
 
 #include "e2e_support.h"
+#include "ennemy.h"
+#include "spells.h"
+#include "support.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -26,21 +29,21 @@ const std::vector<std::vector<std::string>> fresh_enemies = {
      "Escape: 90%", "Menace: 80%", "Spells: Bubble, "},
 };
 
-// The damage of every spell of the book, in the order the book lists them.
-const std::vector<std::pair<std::string, int>> book = {{"Fire Ball", 10},   {"Tsunami", 15},
-                                                       {"Tailwind CSS", 8}, {"Rolling Rock", 15},
-                                                       {"Lightning", 20},   {"Bubble", 5}};
-
-// What each line an enemy's spell may print takes from the player.
-const std::map<std::string, int> damage_of_line = {
-    {"Emplialin casts Fire Ball", 10},   {"Emplialin fails Fire Ball", 0},
-    {"Emplialin casts Tailwind CSS", 8}, {"Emplialin fails Tailwind CSS", 0},
-    {"Emplialin casts Lightning", 20},   {"Emplialin fails Lightning", 0},
-    {"Arzkalin casts Tsunami", 15},      {"Arzkalin fails Tsunami", 0},
-    {"Arzkalin casts Rolling Rock", 15}, {"Arzkalin fails Rolling Rock", 0},
-    {"Arzkalin casts Lightning", 20},    {"Arzkalin fails Lightning", 0},
-    {"Coindithaï casts Bubble", 5},
-};
+// What each line an enemy's spell may print takes from the player: its damage when cast, nothing
+// when it fails.
+const std::map<std::string, int>& damage_of_line() {
+    static const std::map<std::string, int> damage = [] {
+        std::map<std::string, int> lines;
+        for (const Ennemy& ennemy : roster()) {
+            for (const Spell& spell : ennemy.spells) {
+                lines[ennemy.name + " casts " + spell.name] = spell.damage;
+                lines[ennemy.name + " fails " + spell.name] = 0;
+            }
+        }
+        return lines;
+    }();
+    return damage;
+}
 
 std::vector<std::string> slice(const std::vector<std::string>& lines, std::size_t from,
                                std::size_t to) {
@@ -94,8 +97,8 @@ std::vector<Menu_screen> combat_menus(const std::vector<std::string>& lines) {
 int damage_in(const std::vector<std::string>& lines) {
     int damage = 0;
     for (const std::string& line : lines) {
-        const auto found = damage_of_line.find(line);
-        damage += found != damage_of_line.end() ? found->second : 0;
+        const auto found = damage_of_line().find(line);
+        damage += found != damage_of_line().end() ? found->second : 0;
     }
     return damage;
 }
@@ -117,7 +120,7 @@ void expect_enemy_turn(const std::vector<std::string>& lines, std::size_t at,
     SCOPED_TRACE(enemy + "'s turn at line " + std::to_string(at));
     ASSERT_LT(at + 1, lines.size());
     EXPECT_EQ(lines[at], enemy + "'s turn");
-    EXPECT_TRUE(damage_of_line.contains(lines[at + 1]) && lines[at + 1].starts_with(enemy + " "))
+    EXPECT_TRUE(damage_of_line().contains(lines[at + 1]) && lines[at + 1].starts_with(enemy + " "))
         << lines[at + 1];
 }
 
@@ -160,15 +163,16 @@ TEST_F(E2eFight, AWholeFightWithRealInputThenASecondOneAgainstFreshEnemies) {
 
     // Action 1 lists the whole book, each spell with its damage; Arzkalin's turn follows.
     ASSERT_LT(menus[0].last, lines.size());
-    EXPECT_EQ(lines[menus[0].last], "Fire Ball") << "the listing does not follow the menu";
+    const std::vector<Spell> book = catalogue();
+    EXPECT_EQ(lines[menus[0].last], book[0].name) << "the listing does not follow the menu";
     std::size_t at = menus[0].last;
-    for (const auto& [spell, damage] : book) {
-        SCOPED_TRACE(spell);
-        while (at < menus[1].first && lines[at] != spell) {
+    for (const Spell& spell : book) {
+        SCOPED_TRACE(spell.name);
+        while (at < menus[1].first && lines[at] != spell.name) {
             ++at;
         }
         ASSERT_LT(at + 1, menus[1].first) << "the spell book does not list it";
-        EXPECT_EQ(lines[at + 1], "Damage : " + std::to_string(damage));
+        EXPECT_EQ(lines[at + 1], "Damage : " + std::to_string(spell.damage));
     }
     const std::vector<std::string> round_10 = slice(lines, menus[1].first - 2, menus[1].first);
     ASSERT_NO_FATAL_FAILURE(expect_enemy_turn(lines, menus[1].first - 2, "Arzkalin"));

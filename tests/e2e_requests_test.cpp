@@ -2,21 +2,24 @@
 // request made during a fight, the end of input on a terminal and on a pipe, an endless token.
 
 #include "e2e_support.h"
+#include "spells.h"
+#include "support.h"
 
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <iostream>
 #include <string>
-#include <string_view>
 #include <thread>
 
 #include <sys/wait.h>
 
 namespace {
 
-// The last line of the spell book's listing: Bubble's combination, then a blank line.
-constexpr std::string_view SPELL_BOOK_END = "Combinaison : \u2191 \u2191 \u2191 \u2191 \n\n";
+// The end of the spell book's listing: the whole listing of its last spell.
+std::string spell_book_end() {
+    return printed_by([] { print_spell(catalogue().back()); });
+}
 
 class E2eRequests : public e2e::Session {
   protected:
@@ -101,7 +104,7 @@ TEST_F(E2eRequests, AFightOnATerminalReadsNothingTypedBeforeIt) {
     click(harness::PLAY_X, harness::PLAY_Y);
     ASSERT_TRUE(wait_for_output(e2e::MENU_END, 1)) << "no combat menu was printed";
     ASSERT_TRUE(harness::send(game(), "1\n"));
-    ASSERT_TRUE(wait_for_output(SPELL_BOOK_END, 1)) << "the spell book was not listed";
+    ASSERT_TRUE(wait_for_output(spell_book_end(), 1)) << "the spell book was not listed";
     EXPECT_EQ(harness::count_of(transcript(), "succesfully"), 0u) << "the escape was read";
 
     // An escape typed after the number that leaves the fight, on the same line.
@@ -111,7 +114,7 @@ TEST_F(E2eRequests, AFightOnATerminalReadsNothingTypedBeforeIt) {
     click(harness::PLAY_X, harness::PLAY_Y);
     ASSERT_TRUE(wait_for_output(e2e::MENU_END, 3)) << "no second fight";
     ASSERT_TRUE(harness::send(game(), "1\n"));
-    ASSERT_TRUE(wait_for_output(SPELL_BOOK_END, 2)) << "the spell book was not listed";
+    ASSERT_TRUE(wait_for_output(spell_book_end(), 2)) << "the spell book was not listed";
     EXPECT_EQ(harness::count_of(transcript(), "succesfully"), 0u) << "the escape was read";
 
     // The fight may have ended with the player's death already.

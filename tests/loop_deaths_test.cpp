@@ -66,17 +66,19 @@ TEST(CheckDeads, RemovesExactlyTheEnemiesAtZeroHealthTogetherWithTheirPanels) {
 TEST(CheckDeads, AZoneSpellKillsTwoAndTheSurvivorKeepsItsOwnPanel) {
     Player player = default_mage();
     player.speed = 1.0f; // the player opens round 1
+    const auto hit = static_cast<float>(catalogue_spell("Fire Ball").damage);
     std::vector<Ennemy> ennemies = harmless_roster();
     for (std::size_t i = 0; i < 2; ++i) {
-        ennemies[i].health = 10.0f;
+        ennemies[i].health = hit;
         ennemies[i].shield = 0.0f;
     }
-    ennemies[2].health = 15.0f; // of 30: the hit leaves it at 5
+    ennemies[2].health = hit + 5.0f; // of 30: the hit leaves it at 5
     ennemies[2].shield = 0.0f;
     Fight fight = fight_between(player, ennemies, window::screen);
     const Rectangle survivor_frame = fight.ennemies_stats[2].frame;
 
-    // Round 1: Fire Ball (10 to everyone); round 11: the input has ended, the player leaves.
+    // Round 1: Fire Ball (its damage to everyone); round 11: the input has ended, the player
+    // leaves.
     Image second_frame{};
     const int first = loop::frames;
     loop::Frame_hook hook([&] {

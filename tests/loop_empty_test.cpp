@@ -94,14 +94,14 @@ TEST(FightAftermath, ThePlayerKeepsHealthShieldAndManaAsTheFightLeftThem) {
     player.shield = 4.0f;
     player.mana = 17.0f;
 
-    // Fire Ball (a zone spell, 5 mana: no target to choose), then leave.
+    // Fire Ball (a zone spell: no target to choose), then leave.
     loop::Fight_console console("2\n0\n1\n0\n0\n");
     init_combat(player, {}, window::screen);
 
     EXPECT_EQ(console.events(), player_turns(2));
     EXPECT_EQ(player.health, 33.0f);
     EXPECT_EQ(player.shield, 4.0f);
-    EXPECT_EQ(player.mana, 12.0f);
+    EXPECT_EQ(player.mana, 17.0f - static_cast<float>(catalogue_spell("Fire Ball").mana_cost));
     EXPECT_EQ(player.speed, player.max_speed); // restored after its last turn
 }
 

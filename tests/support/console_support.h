@@ -1,13 +1,15 @@
 // The console of the tests: a scripted standard input and a captured standard output, as an
-// object of one scope or as the fixture of a test, and the status blocks and listings as the
-// player reads them.
+// object of one scope or as the fixture of a test, and the status blocks as the player reads
+// them.
 #pragma once
 
 #include "combat.h"
 #include "ennemy.h"
 #include "player.h"
+#include "spells.h"
 #include "support.h"
 
+#include <cstddef>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -168,63 +170,6 @@ inline const std::vector<std::string> coindithai_block = {
     "Tame: 10/10", "Escape: 90%", "Menace: 80%",   "Spells: Bubble, ", "",
 };
 
-inline const std::vector<std::string> fire_ball_listing = {
-    "Fire Ball",
-    "Damage : 10",
-    "Mana cost : 5",
-    "Precision : 0.8",
-    "Elements : Fire ",
-    "Zone",
-    "Combinaison : \u2191 \u2192 \u2191 ",
-    "",
-};
-inline const std::vector<std::string> tsunami_listing = {
-    "Tsunami",
-    "Damage : 15",
-    "Mana cost : 8",
-    "Precision : 1",
-    "Elements : Water ",
-    "Zone",
-    "Combinaison : \u2191 \u2193 \u2192 ",
-    "",
-};
-inline const std::vector<std::string> tailwind_listing = {
-    "Tailwind CSS",
-    "Damage : 8",
-    "Mana cost : 4",
-    "Precision : 0.8",
-    "Elements : Air ",
-    "Combinaison : \u2191 \u2191 \u2191 ",
-    "",
-};
-inline const std::vector<std::string> rolling_rock_listing = {
-    "Rolling Rock",
-    "Damage : 15",
-    "Mana cost : 13",
-    "Precision : 0.7",
-    "Elements : Earth ",
-    "Combinaison : \u2193 \u2191 \u2190 ",
-    "",
-};
-inline const std::vector<std::string> lightning_listing = {
-    "Lightning",
-    "Damage : 20",
-    "Mana cost : 10",
-    "Precision : 0.8",
-    "Elements : Air Fire ",
-    "Combinaison : \u2193 \u2191 \u2190 \u2191 ",
-    "",
-};
-inline const std::vector<std::string> bubble_listing = {
-    "Bubble",
-    "Damage : 5",
-    "Mana cost : 2",
-    "Precision : 1",
-    "Elements : Air Water ",
-    "Combinaison : \u2191 \u2191 \u2191 \u2191 ",
-    "",
-};
-
 inline const std::vector<std::string> action_lines = {"1. Spell book", "2. Cast spell", "3. Escape",
                                                       ""};
 
@@ -246,13 +191,26 @@ inline std::vector<float> healths_of(const std::vector<Ennemy>& ennemies) {
 inline const std::vector<float> roster_shields = {50, 60, 15};
 inline const std::vector<float> roster_healths = {40, 70, 30};
 
+// The roster's shields after the spell hit the enemy at `target`, or every enemy for a zone
+// spell. Every shield of the roster is above every catalogue spell's damage, and takes it all.
+inline std::vector<float> roster_shields_after(const Spell& spell, std::size_t target) {
+    std::vector<float> shields = roster_shields;
+    for (std::size_t i = 0; i < shields.size(); ++i) {
+        if (spell.zone || i == target) {
+            shields[i] -= static_cast<float>(spell.damage);
+        }
+    }
+    return shields;
+}
+
 // The roster as a target list, numbered from 0.
 inline const std::string roster_list = "0, Emplialin\n1, Arzkalin\n2, Coindithaï\n\n";
 
-// The whole spell book of the default mage, as action 1 prints it.
+// The whole spell book of the default mage, as action 1 prints it. The listing's lines are
+// tested on spells of the tests' own (console_blocks_test), the figures of the catalogue by its
+// one table there: this is print_spell_book's own text, so that no figure is copied here.
 inline std::string book_listing() {
-    return text_of(fire_ball_listing) + text_of(tsunami_listing) + text_of(tailwind_listing) +
-           text_of(rolling_rock_listing) + text_of(lightning_listing) + text_of(bubble_listing);
+    return printed_by([] { print_spell_book(catalogue()); });
 }
 
 // The combat menu of a fresh fight: the default mage against the roster.

@@ -6,6 +6,7 @@
 #include "guard.h"
 
 #include "ennemy.h"
+#include "interfaces.h"
 #include "player.h"
 
 #include <array>
@@ -22,6 +23,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include <cxxabi.h>
@@ -391,6 +393,16 @@ std::optional<int> __real__Z11read_numberv();
 void __real__Z9inc_speedR6Playerf(Player& player, float amount);
 void __real__Z9inc_speedR6Ennemyf(Ennemy& ennemy, float amount);
 bool __real__Z7is_deadRK6Ennemy(const Ennemy& ennemy);
+
+// NOTE: a mangled name does not carry the return type, and a wrap of a name that no longer
+// exists is dropped by the linker without a word: each wrap is checked here against the
+// function's own declaration, so that a changed signature stops the build on this line.
+static_assert(std::is_same_v<decltype(&read_number), decltype(&__real__Z11read_numberv)>);
+static_assert(std::is_same_v<decltype(static_cast<void (*)(Player&, float)>(&inc_speed)),
+                             decltype(&__real__Z9inc_speedR6Playerf)>);
+static_assert(std::is_same_v<decltype(static_cast<void (*)(Ennemy&, float)>(&inc_speed)),
+                             decltype(&__real__Z9inc_speedR6Ennemyf)>);
+static_assert(std::is_same_v<decltype(&is_dead), decltype(&__real__Z7is_deadRK6Ennemy)>);
 
 // read_number()
 std::optional<int> __wrap__Z11read_numberv() {

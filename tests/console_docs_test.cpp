@@ -1,0 +1,216 @@
+// The documents that restate the spells agree with the catalogue. A spell table lists every
+// spell in catalogue order, each with the arrows of its combination (where the table shows
+// them), the codes a player types, its damage, its mana cost and what it hits; a document that
+// only counts the spells says how many there are. tests/CMakeLists.txt names the documents of
+// each kind, one line each.
+
+#include "spells.h"
+#include "support.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstddef>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> pieces;
+    std::string piece;
+    std::istringstream stream(text);
+    while (std::getline(stream, piece, separator)) {
+        pieces.push_back(piece);
+    }
+    return pieces;
+}
+
+std::string trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t`");
+    if (first == std::string::npos) {
+        return "";
+    }
+    return text.substr(first, text.find_last_not_of(" \t`") - first + 1);
+}
+
+std::vector<std::string> lines_of_file(const std::string& document) {
+    std::ifstream file(std::string(KESTOVAL_SOURCE_ROOT) + "/" + document);
+    std::vector<std::string> lines;
+    std::string line;
+    while (std::getline(file, line)) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The cells of a table's line: between bars (Markdown), between tabs (tbl), or between runs of
+// two blanks or more (plain text). Empty cells at the ends are dropped.
+std::vector<std::string> cells_of(const std::string& line) {
+    std::vector<std::string> raw;
+    if (line.find('|') != std::string::npos) {
+        raw = split(line, '|');
+    } else if (line.find('\t') != std::string::npos) {
+        raw = split(line, '\t');
+    } else {
+        std::string marked = line;
+        for (std::size_t at = marked.find("  "); at != std::string::npos;
+             at = marked.find("  ", at)) {
+            const std::size_t end = marked.find_first_not_of(' ', at);
+            marked.replace(at, (end == std::string::npos ? marked.size() : end) - at, "\t");
+        }
+        raw = split(marked, '\t');
+    }
+    std::vector<std::string> cells;
+    for (const std::string& cell : raw) {
+        cells.push_back(trimmed(cell));
+    }
+    while (!cells.empty() && cells.front().empty()) {
+        cells.erase(cells.begin());
+    }
+    while (!cells.empty() && cells.back().empty()) {
+        cells.pop_back();
+    }
+    return cells;
+}
+
+bool is_rule(const std::string& line) {
+    return !line.empty() && line.find_first_not_of("|-: ") == std::string::npos;
+}
+
+// The rows of the first table whose heading's first cell is "spell", heading left out.
+std::vector<std::vector<std::string>> spell_rows(const std::vector<std::string>& lines) {
+    std::vector<std::vector<std::string>> rows;
+    std::size_t at = 0;
+    while (at < lines.size() &&
+           (cells_of(lines[at]).empty() || cells_of(lines[at]).front() != "spell")) {
+        ++at;
+    }
+    for (++at; at < lines.size() && is_rule(lines[at]); ++at) {
+    }
+    for (; at < lines.size() && cells_of(lines[at]).size() >= 4; ++at) {
+        rows.push_back(cells_of(lines[at]));
+    }
+    return rows;
+}
+
+// The codes a player types for the spell: its combination, then the end code when the
+// combination begins a longer one.
+std::string typed_codes(const Spell& spell, const std::vector<Spell>& book) {
+    std::string codes;
+    for (const int code : spell.combinaison) {
+        codes += (codes.empty() ? "" : " ") + std::to_string(code);
+    }
+    for (const Spell& other : book) {
+        if (other.combinaison.size() > spell.combinaison.size() &&
+            std::equal(spell.combinaison.begin(), spell.combinaison.end(),
+                       other.combinaison.begin())) {
+            return codes + " " + std::to_string(END_SPELL);
+        }
+    }
+    return codes;
+}
+
+// The arrows of the spell's combination, as its listing shows them.
+std::string arrows_of(const Spell& spell) {
+    const std::string label = "Combinaison : ";
+    for (const std::string& line : lines_of(printed_by([&] { print_spell(spell); }))) {
+        if (line.starts_with(label)) {
+            return trimmed(line.substr(label.size()));
+        }
+    }
+    return "";
+}
+
+std::vector<std::string> documents(const char* list) {
+    return split(list, ',');
+}
+
+// A name for the test case of a document: its path with every other character an underscore.
+std::string case_name(const ::testing::TestParamInfo<std::string>& info) {
+    std::string name = info.param;
+    for (char& c : name) {
+        if (std::isalnum(static_cast<unsigned char>(c)) == 0) {
+            c = '_';
+        }
+    }
+    return name;
+}
+
+class SpellTable : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(SpellTable, ListsTheCatalogue) {
+    const std::vector<std::string> lines = lines_of_file(GetParam());
+    ASSERT_FALSE(lines.empty()) << "cannot read " << GetParam();
+    const std::vector<Spell> book = catalogue();
+    const std::vector<std::vector<std::string>> rows = spell_rows(lines);
+    ASSERT_EQ(rows.size(), book.size()) << "the spell table of " << GetParam();
+    for (std::size_t i = 0; i < book.size(); ++i) {
+        const Spell& spell = book[i];
+        SCOPED_TRACE(spell.name);
+        std::vector<std::string> row = rows[i];
+        const std::string arrows = arrows_of(spell);
+        if (row.size() > 1 && row[1] == arrows) {
+            row.erase(row.begin() + 1);
+        }
+        const std::vector<std::string> expected = {
+            spell.name, typed_codes(spell, book), std::to_string(spell.damage),
+            std::to_string(spell.mana_cost), spell.zone ? "every enemy" : "one enemy"};
+        EXPECT_EQ(row, expected) << "(name, codes, damage, mana, hits; arrows " << arrows
+                                 << " may follow the name)";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, SpellTable,
+                         ::testing::ValuesIn(documents(KESTOVAL_SPELL_TABLES)), case_name);
+
+class SpellCount : public ::testing::TestWithParam<std::string> {};
+
+// The words of a line, in lower case: runs of letters.
+std::vector<std::string> words_of(const std::string& line) {
+    std::vector<std::string> words(1);
+    for (const char c : line) {
+        if (std::isalpha(static_cast<unsigned char>(c)) != 0) {
+            words.back() += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        } else if (!words.back().empty()) {
+            words.emplace_back();
+        }
+    }
+    return words;
+}
+
+TEST_P(SpellCount, SaysHowManySpellsThereAre) {
+    const std::vector<std::string> numbers = {"no",   "one",    "two",   "three", "four",
+                                              "five", "six",    "seven", "eight", "nine",
+                                              "ten",  "eleven", "twelve"};
+    const std::size_t count = catalogue().size();
+    ASSERT_LT(count, numbers.size());
+    const std::vector<std::string> lines = lines_of_file(GetParam());
+    ASSERT_FALSE(lines.empty()) << "cannot read " << GetParam();
+    int counts = 0;
+    bool in_releases = false; // a release's notes tell of that release, not of today's game
+    for (const std::string& line : lines) {
+        in_releases = (in_releases || line.find("<releases>") != std::string::npos) &&
+                      line.find("</releases>") == std::string::npos;
+        if (in_releases) {
+            continue;
+        }
+        const std::vector<std::string> words = words_of(line);
+        for (std::size_t i = 0; i + 1 < words.size(); ++i) {
+            const auto number = std::ranges::find(numbers, words[i]);
+            if (words[i + 1] == "spells" && number != numbers.end()) {
+                ++counts;
+                EXPECT_EQ(static_cast<std::size_t>(number - numbers.begin()), count) << line;
+            }
+        }
+    }
+    EXPECT_GT(counts, 0) << GetParam() << " does not count the spells";
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, SpellCount,
+                         ::testing::ValuesIn(documents(KESTOVAL_SPELL_COUNTS)), case_name);
+
+} // namespace

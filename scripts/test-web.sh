@@ -7,8 +7,10 @@
 # chromium, headless with software WebGL (SwiftShader), through puppeteer-core: the menu's
 # pixels against the desktop game's, a fight started by a click and played by typing in the
 # terminal, line editing, "Type a number", Ctrl-D, input typed at the menu, Quit, raylib's log,
-# and a browser without WebGL. No page may raise an error. The first run installs chromium too
-# (scripts/deps.sh --browser). Exits non-zero when a test fails.
+# a browser without WebGL, and the page as an app: installable, a fight played after one visit
+# with the server stopped, a new build's files in place of the old ones. No page may raise an
+# error. The first run installs chromium too (scripts/deps.sh --browser). Exits non-zero when a
+# test fails.
 # shellcheck source=scripts/common.sh
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 

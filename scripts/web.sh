@@ -6,7 +6,9 @@
 #                                  8080) for a player, until Ctrl-C
 #
 # build/web is the whole page: index.html, page.js and page.css, the game's combat-kestoval.js
-# and combat-kestoval.wasm, and the terminal (xterm/). Any static web server can publish it.
+# and combat-kestoval.wasm, the terminal (xterm/), and what makes it an app that plays offline
+# (manifest.webmanifest, icons/, offline.js, service-worker.js). Any static web server can
+# publish it.
 #
 # The first run installs emscripten, Node.js and npm (scripts/deps.sh --web), builds raylib for
 # the web into the cache, and installs the page's npm packages from web/package-lock.json

@@ -14,7 +14,10 @@ import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { PAGE_DIR, click, launch, serve, until } from '../test/browser.mjs';
 
-const LOADS = 10; // of each page, taken in turns
+const LOADS = 20; // of each page, taken in turns
+// Between two loads: what a closed tab still does (the page opens its terminal after the menu)
+// ends before the next load starts, and is not counted against the page that follows.
+const BETWEEN_LOADS_MS = 500;
 const SIZE_GOAL_KB = 200; // the game's gzipped .wasm and .js together
 const MENU_GOAL_RATIO = 1.1; // the median time to the menu, against the reference's
 const DRAWN_GOAL = 1.0; // frames drawn for each frame shown, at the idle menu
@@ -259,8 +262,8 @@ const pages = [
 ];
 const browser = await launch();
 try {
-  console.log(`\nloads: ${LOADS} fresh tabs of each, in turns, cache off; ms since the ` +
-              'navigation\'s start\n');
+  console.log(`\nloads: ${LOADS} fresh tabs of each, in turns, ${BETWEEN_LOADS_MS} ms apart, cache ` +
+              'off; ms since the navigation\'s start\n');
   for (const p of pages) {
     p.runs = [];
   }
@@ -269,6 +272,7 @@ try {
       const { tab, errors, times } = await load(browser, p.server.url);
       checkErrors(errors, `in load ${i + 1} of ${p.name}`);
       await tab.close();
+      await sleep(BETWEEN_LOADS_MS);
       p.runs.push(times);
     }
   }

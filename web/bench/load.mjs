@@ -143,8 +143,8 @@ function probe() {
 }
 
 // A fresh tab in front, nothing from the cache, up to the menu on screen; answers its times.
-// Every load is a first visit: the page's service worker, once the first load has installed it,
-// is bypassed, and its files come from the server as the first time.
+// Every load is a first visit: the page's service worker, once a load has installed it, is
+// bypassed, and its files come from the server as the first time.
 async function load(browser, url) {
   const tab = await browser.newPage();
   const errors = [];
@@ -160,15 +160,7 @@ async function load(browser, url) {
     throw new Error(`the game did not start: its state is ${state}; ${errors.join('; ')}`);
   }
   await until(tab, () => window.kestovalTimes.menu !== null);
-  const times = await tab.evaluate(() => window.kestovalTimes);
-  // The worker the first load installs keeps the page's files in the background: that is done
-  // before the next load begins.
-  await tab.evaluate(async () => {
-    if (await navigator.serviceWorker?.getRegistration()) {
-      await navigator.serviceWorker.ready;
-    }
-  });
-  return { tab, errors, times };
+  return { tab, errors, times: await tab.evaluate(() => window.kestovalTimes) };
 }
 
 // The tab's own main thread: its busy time over SAMPLE_MS, in % of one core, from the browser's

@@ -1,6 +1,6 @@
 # The window's icon: the build renders the game's SVG icon to a PNG with rsvg-convert and
-# compiles its bytes into the program (window_icon.h), which raylib decodes at start; no file
-# is read at run time. Without rsvg-convert the window gets no icon of its own.
+# compiles its bytes into the program (window_icon.h, for src/window.cpp), which raylib decodes
+# at start; no file is read at run time. Without rsvg-convert the window gets no icon of its own.
 include_guard(GLOBAL)
 
 find_program(KESTOVAL_RSVG_CONVERT rsvg-convert)
@@ -17,9 +17,10 @@ if(KESTOVAL_RSVG_CONVERT)
     DEPENDS ${_svg} ${CMAKE_CURRENT_LIST_DIR}/embed.cmake
     COMMENT "Rendering the window's icon"
     VERBATIM)
-  target_sources(kestoval_game PRIVATE ${_header})
-  target_include_directories(kestoval_game PRIVATE ${PROJECT_BINARY_DIR}/generated)
-  target_compile_definitions(kestoval_game PRIVATE KESTOVAL_WINDOW_ICON)
+  target_sources(kestoval PRIVATE ${_header})
+  target_include_directories(kestoval PRIVATE ${PROJECT_BINARY_DIR}/generated)
+  set_source_files_properties(${PROJECT_SOURCE_DIR}/src/window.cpp PROPERTIES
+    COMPILE_DEFINITIONS KESTOVAL_WINDOW_ICON)
 else()
   message(STATUS "rsvg-convert not found: the window gets no icon of its own")
 endif()

@@ -123,7 +123,7 @@ package_windows() {
     stage=build/windows-zip
     prefix=$(scripts/deps.sh --windows)
     env -u CFLAGS -u CPPFLAGS -u CXXFLAGS -u LDFLAGS \
-        cmake --preset windows-release --fresh -DCMAKE_PREFIX_PATH="$prefix" >&2
+        cmake --preset windows-release --fresh >&2
     cmake --build --preset windows-release >&2
     rm -rf "$stage"
     mkdir -p "$stage/$name/licenses"

@@ -5,10 +5,11 @@
 #   scripts/web.sh --serve [PORT]  build it, then serve it on http://127.0.0.1:PORT/ (default
 #                                  8080) for a player, until Ctrl-C
 #
-# build/web is the whole page: index.html, page.js and page.css, the game's combat-kestoval.js
-# and combat-kestoval.wasm, the terminal (xterm/), and what makes it an app that plays offline
-# (manifest.webmanifest, icons/, offline.js, service-worker.js). Any static web server can
-# publish it.
+# build/web is the whole page: index.html, page.css and its modules (page.js, layout.js,
+# line_editor.js, terminal.js, keyboard.js, offline.js and the others), the game's
+# combat-kestoval.js and combat-kestoval.wasm, the terminal (xterm/), and what makes it an app
+# that plays offline (manifest.webmanifest, icons/, service-worker.js). Any static web server
+# can publish it.
 #
 # The first run installs emscripten, Node.js and npm (scripts/deps.sh --web), builds raylib for
 # the web into the cache, and installs the page's npm packages from web/package-lock.json

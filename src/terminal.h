@@ -1,4 +1,6 @@
-// terminal: what the console of a fight needs from the system it runs on, Linux or Windows.
+// terminal: what the console of a fight needs from the system it runs on. Each system has a
+// file of its own, which the build picks: terminal_linux.cpp, terminal_windows.cpp, and the web
+// page's, web/terminal_page.cpp (there standard input is the page's terminal).
 #pragma once
 
 // At start: the console's output made the same on every system. On Windows, lines end in LF

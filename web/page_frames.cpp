@@ -1,7 +1,11 @@
 // page_frames (web): the menu's frames, paced by the browser, and the end of the game in a page.
-#include "page_frames.h"
+#include "window.h"
+
+#include "page_pixels.h"
 
 #include <emscripten.h>
+
+#include <raylib.h>
 
 namespace {
 
@@ -14,14 +18,26 @@ EM_ASYNC_JS(void, page_next_frame, (), {
 
 } // namespace
 
-void wait_for_page_frame() {
-    page_next_frame();
+// NOTE: the browser paces the frames (menu_should_close): raylib's own frame wait would spin on
+// the page's only thread. The window is open by now: from here on the pointer reaches the game in
+// its own pixels, whatever the size the page draws the window at.
+void pace_menu_frames() {
+    follow_page_pixels();
 }
 
-void end_page_game(int status) {
+// The menu draws one frame for each frame the display shows, and none while the page is hidden;
+// a page's window never closes.
+bool menu_should_close() {
+    page_next_frame();
+    return false;
+}
+
+void close_game_window() {
+    CloseWindow();
     // NOTE: the runtime ends by itself only when main returns after a timer's wake-up, not after
     // a promise's (an animation frame, a typed line): this short sleep makes the last wake-up a
-    // timer's, and the exit then runs inside it, where its unwinding is caught.
+    // timer's, and the exit then runs inside it, where its unwinding is caught. The page hears
+    // of the end (Module.onExit).
     emscripten_sleep(0);
-    emscripten_force_exit(status);
+    emscripten_force_exit(0);
 }

@@ -80,7 +80,9 @@ export async function launch({ webgl = true } = {}) {
     executablePath: CHROMIUM,
     headless: true,
     args,
-    defaultViewport: { width: 1880, height: 660 },
+    // The page's layout shows the window at its own 1200 x 600 on this screen (a 1200 x 600
+    // window, the buttons' row under it, the page's padding), as the desktop's picture of the menu.
+    defaultViewport: { width: 1880, height: 656 },
   });
 }
 

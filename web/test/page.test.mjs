@@ -253,6 +253,156 @@ describe('the web page', () => {
     assert.doesNotMatch(await transcript(page), /INFO: /);
   });
 
+  // The focused control, as the test names it: the menu's keys by their text, the page's buttons
+  // by id, the terminal, or what else.
+  const focused = (page) => page.evaluate(() => {
+    const element = document.activeElement;
+    if (element.closest('#terminal')) {
+      return 'terminal';
+    }
+    if (element.closest('#menu')) {
+      return element.textContent;
+    }
+    return element.id || element.dataset.key || element.tagName;
+  });
+  const press = async (page, keyName, times = 1) => {
+    for (let i = 0; i < times; i += 1) {
+      await page.keyboard.press(keyName);
+    }
+  };
+
+  it('plays a whole game from the keyboard alone', async (t) => {
+    const { page } = await start(t);
+    // Tab goes through the page's controls in order, each with a ring to show it.
+    const order = [];
+    for (let i = 0; i < 6; i += 1) {
+      await press(page, 'Tab');
+      order.push(await focused(page));
+      const ring = await page.evaluate(() => {
+        const style = getComputedStyle(document.activeElement.closest('#console') ?? document.activeElement);
+        return style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2;
+      });
+      assert.ok(ring, `no focus ring on ${order.at(-1)}`);
+    }
+    assert.deepEqual(order, ['Play', 'Options', 'Quit', 'key-toggle', 'keypad-toggle', 'terminal']);
+    // The key opens from the keyboard, and Escape closes it.
+    await page.focus('#key-toggle');
+    await press(page, 'Enter');
+    assert.equal(await page.$eval('#key', (e) => !e.hidden), true, 'the key opens');
+    await press(page, 'Escape');
+    assert.equal(await page.$eval('#key', (e) => e.hidden), true, 'Escape closes the key');
+    assert.equal(await focused(page), 'key-toggle');
+    // Options does nothing; Play starts a fight, and the terminal takes the keyboard.
+    await page.keyboard.down('Shift');
+    await press(page, 'Tab', 2);
+    await page.keyboard.up('Shift');
+    assert.equal(await focused(page), 'Options');
+    await press(page, 'Enter');
+    await sleep(300);
+    assert.equal(await page.evaluate(() => window.kestoval.reading), false, 'Options started a fight');
+    await page.keyboard.down('Shift');
+    await press(page, 'Tab');
+    await page.keyboard.up('Shift');
+    assert.equal(await focused(page), 'Play');
+    await press(page, 'Enter');
+    await until(page, () => window.kestoval.reading);
+    assert.equal(await transcript(page), FIRST_SCREEN);
+    assert.equal(await focused(page), 'terminal');
+    assert.equal(await page.$eval('#menu', (e) => e.hidden), true, 'the menu\'s keys are gone in a fight');
+    // Inside the terminal Tab is typed: a separator.
+    let reads = await typeLine(page, '2\t0\t1\t0');
+    await nextRead(page, reads);
+    assert.match(await transcript(page), /\nTobrik le dieu casts Fire Ball\n/);
+    // Escape leaves the terminal for the next control (with no keypad, the page's first one, as
+    // Tab would after the last); Tab comes back to it.
+    await press(page, 'Escape');
+    assert.equal(await focused(page), 'key-toggle');
+    await press(page, 'Tab', 2);
+    assert.equal(await focused(page), 'terminal');
+    reads = await typeLine(page, '0');
+    await fightOver(page);
+    // Back at the menu: Escape, then Tab to Quit, which ends the game.
+    await press(page, 'Escape');
+    for (let i = 0; i < 6 && (await focused(page)) !== 'Quit'; i += 1) {
+      await press(page, 'Tab');
+    }
+    assert.equal(await focused(page), 'Quit');
+    await press(page, 'Enter');
+    await until(page, () => window.kestoval.state === 'ended');
+    assert.equal(await focused(page), 'again');
+  });
+
+  // Whenever the game waits for a number, the terminal has the keyboard: with the keypad shown
+  // by its button, and on a touch laptop, which shows the keypad from the start.
+  const KEYPAD_SHOWN = [
+    { what: 'the keypad shown by its button', show: true },
+    { what: 'a touch laptop', touchPoints: 10 },
+  ];
+  for (const { what, show, touchPoints } of KEYPAD_SHOWN) {
+    it(`gives the terminal the keyboard with ${what}`, async (t) => {
+      const opened = await open(browser, 'about:blank');
+      const { page } = opened;
+      t.after(async () => {
+        assert.deepEqual(opened.errors, [], 'the page raised errors');
+        await page.close();
+      });
+      await page.setViewport({ width: 1366, height: 768 });
+      if (touchPoints) {
+        await page.evaluateOnNewDocument((n) => {
+          Object.defineProperty(Navigator.prototype, 'maxTouchPoints', { get: () => n });
+        }, touchPoints);
+      }
+      await page.goto(server.url, { waitUntil: 'load' });
+      await until(page, () => window.kestoval.state === 'running');
+      await waitForMenu(page);
+      await until(page, () => window.kestoval.terminal === 'ready');
+      if (show) {
+        await page.click('#keypad-toggle');
+      }
+      assert.equal(await page.$eval('#keypad', (e) => e.hidden), false, 'the keypad is shown');
+      await clickPlay(page);
+      assert.equal(await focused(page), 'terminal');
+      await nextRead(page, await typeLine(page, '1'));
+      assert.match((await transcript(page)).slice(FIRST_SCREEN.length), /^Fire Ball\n/);
+    });
+  }
+
+  // A reload or a closed tab asks first during a fight, never at the menu.
+  it('asks before a reload or a closed tab during a fight, and never at the menu', async (t) => {
+    const { page } = await start(t);
+    const asked = [];
+    const answer = (dialog) => {
+      asked.push(dialog.type());
+      dialog.dismiss();
+    };
+    page.on('dialog', answer);
+    // Waits until the page has asked n times, or 3 s.
+    const askedFor = async (n) => {
+      for (let i = 0; i < 150 && asked.length < n; i += 1) {
+        await sleep(20);
+      }
+      await sleep(200);
+    };
+    t.after(() => page.off('dialog', answer));
+    await clickPlay(page);
+    page.reload({ timeout: 2000 }).catch(() => {});
+    await askedFor(1);
+    assert.deepEqual(asked, ['beforeunload'], 'a reload in a fight asks');
+    // So does closing the tab.
+    await page.close({ runBeforeUnload: true });
+    await askedFor(2);
+    assert.deepEqual(asked, ['beforeunload', 'beforeunload'], 'closing the tab in a fight asks');
+    // Stayed: the fight goes on.
+    assert.equal(await page.evaluate(() => window.kestoval.reading), true);
+    assert.equal(await transcript(page), FIRST_SCREEN);
+    // Over, the fight no longer holds the page: a reload goes ahead at once.
+    await pressCtrlD(page);
+    await fightOver(page);
+    await page.reload({ waitUntil: 'load' });
+    await until(page, () => window.kestoval.state === 'running');
+    assert.deepEqual(asked, ['beforeunload', 'beforeunload'], 'a reload at the menu asked');
+  });
+
   // Every kind of read the game makes, and the ways a line reaches it.
   const READS = [
     { what: 'an action, then the spell codes, one a line', lines: ['1', '2', '0', '1', '0'],
@@ -379,90 +529,205 @@ describe('the web page', () => {
   });
 });
 
-// The screens people have: laptops, a tablet and a phone, each with a screenshot to look at.
-describe('the web page on every screen', () => {
-  const SCREENS = [
-    { name: '1920x1080', viewport: { width: 1920, height: 1080 } },
-    { name: '1366x768', viewport: { width: 1366, height: 768 } },
-    { name: '1280x720', viewport: { width: 1280, height: 720 } },
-    { name: '1024x700', viewport: { width: 1024, height: 700 } },
-    { name: '1024x600', viewport: { width: 1024, height: 600 } },
-    { name: 'tablet-768x1024', device: KnownDevices['iPad Mini'] },
-    { name: 'phone-390x844', device: KnownDevices['iPhone 13'] },
-  ];
-  for (const { name, viewport, device } of SCREENS) {
-    it(`fits ${name}`, async (t) => {
-      await mkdir(SHOTS, { recursive: true });
-      const opened = await open(browser, 'about:blank');
-      const { page } = opened;
-      t.after(async () => {
-        assert.deepEqual(opened.errors, [], 'the page raised errors');
-        await page.close();
-      });
-      if (device) {
-        await page.emulate(device);
-      } else {
-        await page.setViewport(viewport);
-      }
-      await page.goto(server.url, { waitUntil: 'load' });
-      await until(page, () => window.kestoval.state === 'running');
-      await waitForMenu(page);
-      await until(page, () => window.kestoval.terminal === 'ready');
-      const { width, height } = page.viewport();
-      if (device) {
-        const box = await (await page.$('#canvas')).boundingBox();
-        await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
-        await until(page, () => window.kestoval.reading);
-      } else {
-        await clickPlay(page);
-      }
-      await sleep(300);
-      const file = join(SHOTS, `${name}.png`);
-      await page.screenshot({ path: file });
-      t.diagnostic(`screenshot: ${file}`);
+// The screens people have, as table rows: phones in both orientations, a laptop's page zoomed
+// to 200 %, tablets, laptops and desktops. device: one of puppeteer's, a touch screen (the keypad
+// is shown); rows: the fewest terminal rows in view; first: the whole first screen of a fight in
+// view; grows: the window shown larger than its own 1200 x 600.
+const SCREENS = [
+  { name: '320x568', device: 'iPhone SE', rows: 6 },
+  { name: '568x320', device: 'iPhone SE landscape', rows: 6 },
+  { name: '360x640', device: 'Galaxy S5', rows: 12 },
+  { name: '640x360', device: 'Galaxy S5 landscape', rows: 8 },
+  { name: '375x667', device: 'iPhone 8', rows: 12 },
+  { name: '667x375', device: 'iPhone 8 landscape', rows: 8 },
+  { name: '390x844', device: 'iPhone 13', rows: 12 },
+  { name: '844x390', device: 'iPhone 13 landscape', rows: 8 },
+  { name: '683x384@2x', viewport: { width: 683, height: 384, deviceScaleFactor: 2 }, rows: 8 },
+  { name: 'ipad-768x1024', device: 'iPad Mini', first: true },
+  { name: 'ipad-1024x768', device: 'iPad Mini landscape', first: true },
+  { name: '1440x900@2x', viewport: { width: 1440, height: 900, deviceScaleFactor: 2 }, first: true },
+  { name: '2560x1440', viewport: { width: 2560, height: 1440 }, first: true, grows: true },
+  { name: '1920x1080', viewport: { width: 1920, height: 1080 }, first: true, grows: true },
+  { name: '1366x768', viewport: { width: 1366, height: 768 }, first: true },
+  { name: '1280x720', viewport: { width: 1280, height: 720 }, first: true },
+  { name: '1024x700', viewport: { width: 1024, height: 700 }, first: true },
+  { name: '1024x600', viewport: { width: 1024, height: 600 }, rows: 40 },
+];
 
-      const seen = await page.evaluate(() => {
-        const rect = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
-        const buffer = window.kestoval.screenLines();
-        return {
-          layout: window.kestoval.layout,
-          canvas: rect('canvas'),
-          terminal: rect('terminal'),
-          keypad: document.getElementById('keypad').hidden ? null : rect('keypad'),
-          lines: buffer,
-          visible: buffer.slice(-window.kestoval.layout.rows),
-        };
-      });
-      const { layout, canvas, terminal } = seen;
-      // The window keeps its shape and is never shown larger than its own pixels.
-      assert.ok(Math.abs(canvas.width - 2 * canvas.height) <= 1, `canvas ${canvas.width} x ${canvas.height}`);
-      assert.ok(canvas.width <= 1200, `canvas ${canvas.width} wide`);
-      assert.ok(layout.fontSize >= 11, `font ${layout.fontSize} px`);
-      // No line of the fight wraps.
-      const longest = Math.max(...(await transcript(page)).split('\n').map((l) => [...l].length));
-      assert.ok(layout.columns > longest, `${layout.columns} columns for a line of ${longest}`);
-      const portrait = width < 900 || width < height;
-      assert.equal(layout.stacked, portrait, 'the window stands above the terminal on narrow screens only');
-      if (portrait) {
-        assert.ok(canvas.width >= Math.min(1200, width - 16) - 1, `canvas ${canvas.width} of ${width}`);
-        assert.ok(canvas.bottom <= terminal.top, 'the window above the terminal');
-        assert.ok(seen.keypad !== null, 'a touch screen shows the keypad');
-        assert.ok(seen.keypad.bottom >= height - 9, 'the keypad at the bottom of the page');
-      } else {
-        assert.ok(terminal.left >= canvas.right, 'the terminal beside the window');
-        // No band of empty page: the window takes the width the terminal leaves, up to its
-        // own size, and the terminal takes the rest, to the page's edges.
-        assert.ok(terminal.right >= width - 9, `the terminal ends at ${terminal.right} of ${width}`);
-        assert.ok(terminal.left - canvas.right <= 18 || canvas.width === 1200,
-          `${terminal.left - canvas.right} px between the window and the terminal`);
-        assert.ok(terminal.bottom >= height - 9 - 20, `the terminal ends at ${terminal.bottom} of ${height}`);
-        if (height >= 700) {
-          // A fight's first screen is all in view, the mage's name included.
-          assert.ok(seen.visible.includes('Tobrik le dieu'), seen.visible.slice(0, 3).join('|'));
-        }
-      }
-    });
+// Opens the page on a screen (a device of puppeteer's, or a viewport), with the menu shown.
+async function startOn(t, { device, viewport }) {
+  const opened = await open(browser, 'about:blank');
+  const { page } = opened;
+  t.after(async () => {
+    assert.deepEqual(opened.errors, [], 'the page raised errors');
+    await page.close();
+  });
+  if (device) {
+    await page.emulate(KnownDevices[device]);
+  } else {
+    await page.setViewport(viewport);
   }
+  await page.goto(server.url, { waitUntil: 'load' });
+  await until(page, () => window.kestoval.state === 'running');
+  await waitForMenu(page);
+  await until(page, () => window.kestoval.terminal === 'ready');
+  return opened;
+}
+
+// Starts a fight as the player would: a tap on a touch screen, a click elsewhere.
+async function playOn(page, touch) {
+  if (touch) {
+    const box = await (await page.$('#canvas')).boundingBox();
+    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    await until(page, () => window.kestoval.reading);
+  } else {
+    await clickPlay(page);
+  }
+  await sleep(300);
+}
+
+// What the player sees of the page: the boxes, the terminal's lines in view, the layout.
+function seen(page) {
+  return page.evaluate(() => {
+    const rect = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+    const canvas = document.getElementById('canvas');
+    const root = document.documentElement;
+    return {
+      width: window.innerWidth,
+      height: window.innerHeight,
+      scrolls: root.scrollHeight > window.innerHeight || root.scrollWidth > window.innerWidth ||
+        window.scrollY !== 0 || window.scrollX !== 0,
+      layout: window.kestoval.layout,
+      canvas: rect('canvas'),
+      buffer: [canvas.width, canvas.height],
+      terminal: rect('terminal'),
+      keypad: document.getElementById('keypad').hidden ? null : rect('keypad'),
+      visible: window.kestoval.visibleLines(),
+    };
+  });
+}
+
+// The requirements of every screen, during a fight: the window, the terminal with the game's
+// prompt and, on a touch screen, the keypad, all in view together, without scrolling the page.
+function checkFight(view, { rows, first, grows, touch, longest }) {
+  const { layout, canvas, terminal, keypad, width, height } = view;
+  const inView = (box, what) => assert.ok(box.left >= 0 && box.top >= 0 && box.right <= width + 0.5 &&
+    box.bottom <= height + 0.5, `${what} ${JSON.stringify(box)} out of the ${width} x ${height} view`);
+  const apart = (a, b, what) => assert.ok(a.right <= b.left || b.right <= a.left || a.bottom <= b.top ||
+    b.bottom <= a.top, `${what} overlap`);
+  assert.ok(!view.scrolls, 'the page scrolls');
+  inView(canvas, 'the window');
+  inView(terminal, 'the terminal');
+  apart(canvas, terminal, 'the window and the terminal');
+  assert.equal(keypad !== null, touch, 'the keypad is shown on a touch screen');
+  if (keypad !== null) {
+    inView(keypad, 'the keypad');
+    apart(keypad, terminal, 'the keypad and the terminal');
+    apart(keypad, canvas, 'the keypad and the window');
+  }
+  assert.ok(Math.abs(canvas.width - 2 * canvas.height) <= 1, `canvas ${canvas.width} x ${canvas.height}`);
+  assert.ok(layout.fontSize >= (width < 360 ? 10 : 11), `font ${layout.fontSize} px`);
+  // No band of empty page: the terminal reaches the page's right edge, the keypad its foot.
+  assert.ok(terminal.right >= width - 10, `the terminal ends at ${terminal.right} of ${width}`);
+  if (keypad !== null) {
+    assert.ok(keypad.bottom >= height - 10, `the keypad ends at ${keypad.bottom} of ${height}`);
+  }
+  // The game's prompt, the action menu, is in view, and no line of the fight wraps.
+  assert.ok(view.visible.includes('3. Escape'), view.visible.join('|'));
+  assert.ok(layout.columns > longest, `${layout.columns} columns for a line of ${longest}`);
+  assert.ok(layout.rows >= (first ? 46 : rows), `${layout.rows} rows in view`);
+  if (first) {
+    // The fight's whole first screen is in view, the mage's name included.
+    assert.ok(view.visible.includes('Tobrik le dieu'), view.visible.slice(0, 3).join('|'));
+  }
+  if (grows) {
+    // The window takes the room beside a terminal as wide as the game's longest line.
+    assert.ok(canvas.width > 1200, `canvas ${canvas.width} wide`);
+    assert.ok(layout.columns <= 48, `${layout.columns} columns`);
+  }
+  if (width > height && height < 500) {
+    assert.equal(layout.arrangement, 'side', 'a landscape phone has the window beside the terminal');
+  }
+}
+
+const viewRow = (name, view) => {
+  const { layout, canvas, buffer, keypad, height } = view;
+  return `${name.padEnd(14)} rows ${String(layout.rows).padStart(3)}  font ${layout.fontSize} px  ` +
+    `canvas ${Math.round(canvas.width)} x ${Math.round(canvas.height)} CSS px, buffer ${buffer[0]} x ${buffer[1]}  ` +
+    `keypad ${keypad === null ? 'hidden' : keypad.bottom <= height + 0.5 ? 'in view' : 'OUT OF VIEW'}`;
+};
+
+describe('the web page on every screen', () => {
+  const table = [];
+  after(() => {
+    console.log(`the page's layout during a fight, screen by screen:\n${table.join('\n')}`);
+  });
+
+  it('fits every screen during a fight: the window, the terminal and its prompt, the keypad', async (t) => {
+    await mkdir(SHOTS, { recursive: true });
+    for (const screen of SCREENS) {
+      await t.test(screen.name, async (st) => {
+        const { page } = await startOn(st, screen);
+        const touch = Boolean(screen.device);
+        await playOn(page, touch);
+        const file = join(SHOTS, `${screen.name}.png`);
+        await page.screenshot({ path: file });
+        const view = await seen(page);
+        const longest = Math.max(...(await transcript(page)).split('\n').map((l) => [...l].length));
+        table.push(viewRow(screen.name, view));
+        st.diagnostic(`${viewRow(screen.name, view)}  screenshot: ${file}`);
+        checkFight(view, { ...screen, touch, longest });
+      });
+    }
+  });
+
+  it('follows a phone turned in the middle of a fight, and turned back', async (t) => {
+    const { page } = await startOn(t, { device: 'iPhone 13' });
+    await playOn(page, true);
+    const longest = 44;
+    for (const device of ['iPhone 13 landscape', 'iPhone 13']) {
+      await page.emulate(KnownDevices[device]);
+      const wanted = device.endsWith('landscape') ? 'side' : 'stacked';
+      await until(page, (arrangement) => window.kestoval.layout.arrangement === arrangement, wanted);
+      await sleep(200);
+      await page.screenshot({ path: join(SHOTS, `turned-${device.replaceAll(' ', '-')}.png`) });
+      checkFight(await seen(page), { rows: 8, touch: true, longest });
+    }
+    // The fight goes on.
+    const reads = await page.evaluate(() => window.kestoval.reads);
+    await page.tap('#keypad button[data-key="1"]');
+    await page.tap('#keypad button[data-key="Enter"]');
+    await nextRead(page, reads);
+    assert.match(await transcript(page), /\nFire Ball\n/);
+  });
+
+  it('scrolls the terminal under a finger, as the wheel does', async (t) => {
+    const { page } = await startOn(t, { device: 'iPhone 13' });
+    await playOn(page, true);
+    const viewport = () => page.evaluate(() => window.kestoval.visibleLines());
+    assert.ok(!(await viewport()).includes('Tobrik le dieu'), 'the first screen is taller than the terminal');
+    const box = await (await page.$('#terminal')).boundingBox();
+    const client = await page.createCDPSession();
+    const drag = async (from, to) => {
+      const x = box.x + box.width / 2;
+      await client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y: from }] });
+      for (let step = 1; step <= 10; step += 1) {
+        const y = from + ((to - from) * step) / 10;
+        await client.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x, y }] });
+      }
+      await client.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      await sleep(100);
+    };
+    // A finger drawn down brings back the earlier lines: the mage's name, at the top.
+    await drag(box.y + 10, box.y + box.height - 10);
+    await drag(box.y + 10, box.y + box.height - 10);
+    assert.ok((await viewport()).includes('Tobrik le dieu'), (await viewport()).slice(0, 3).join('|'));
+    assert.equal(await page.evaluate(() => window.scrollY), 0, 'the page itself did not move');
+    // Drawn up, it goes back to the prompt.
+    await drag(box.y + box.height - 10, box.y + 10);
+    await drag(box.y + box.height - 10, box.y + 10);
+    assert.ok((await viewport()).includes('3. Escape'), (await viewport()).join('|'));
+  });
 
   it('plays a whole fight by taps alone on a phone', async (t) => {
     const opened = await open(browser, 'about:blank');

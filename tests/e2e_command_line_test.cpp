@@ -17,7 +17,7 @@
 
 namespace {
 
-TEST(E2eOptions, AreAnsweredWithoutADisplay) {
+TEST(E2eCommandLine, OptionsAreAnsweredWithoutADisplay) {
     struct Case {
         std::vector<std::string> args;
         int status;

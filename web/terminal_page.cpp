@@ -1,18 +1,18 @@
-// console (web): the game's standard input, read from the page's terminal.
+// terminal_page (web): the console of a fight in a web page: the game's standard input, read
+// from the page's terminal, and its reset at a fight's start.
 //
 // In a page the program runs on the browser's only thread, so it may never block: a read that
 // has nothing to read sleeps instead, until the page has more (ASYNCIFY turns the sleep into a
 // return to the browser, and the page's promise into a resumption). The page's terminal edits
 // a line and queues it when Enter is pressed; std::cin reads those lines, Ctrl-D being the end of
 // input. Standard output needs nothing of ours: the page receives it line by line.
+#include "terminal.h"
+
 #include <array>
-#include <cerrno>
 #include <iostream>
 #include <streambuf>
 
 #include <emscripten.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace {
 
@@ -73,15 +73,12 @@ Page_input page_input;
 
 } // namespace
 
-// The page's terminal as the game's terminal: flushing its input forgets what was typed and not
-// read yet, as on a desktop terminal.
-extern "C" int tcflush(int fd, int queue_selector) {
-    if (fd != STDIN_FILENO) {
-        errno = ENOTTY;
-        return -1;
-    }
-    if (queue_selector == TCIFLUSH || queue_selector == TCIOFLUSH) {
-        page_input.drop();
-    }
-    return 0;
+void prepare_console() {}
+
+void reset_terminal_input() {
+    // NOTE: the page's terminal is always a terminal. Its end of input (Ctrl-D) ends one fight;
+    // what was typed while no fight could read it (at the menu, or the rest of the last fight's
+    // last line) is dropped, in the page and in std::cin's buffer.
+    std::cin.clear();
+    page_input.drop();
 }

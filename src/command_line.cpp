@@ -1,5 +1,5 @@
-// options: the usage and the version, answered without a window.
-#include "options.h"
+// command_line: the usage and the version, answered without a window.
+#include "command_line.h"
 
 #include <iostream>
 #include <string_view>

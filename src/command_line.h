@@ -1,4 +1,4 @@
-// options: what the command line may ask before the game starts: its usage and its version.
+// command_line: what the command line may ask before the game starts: its usage and its version.
 #pragma once
 
 #include <string>

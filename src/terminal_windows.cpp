@@ -1,4 +1,4 @@
-// terminal: the console's set-up at start and its reset at a fight's start, for each system.
+// terminal_windows: the console's set-up at start and its reset at a fight's start, on Windows.
 // NOTE: windows.h is included here and nowhere else: it must never meet raylib.h, with which
 // it shares names (Rectangle, CloseWindow, ShowCursor).
 #include "terminal.h"
@@ -7,18 +7,10 @@
 #include <cstdlib>
 #include <iostream>
 
-#ifdef _WIN32
 #include <fcntl.h>
 #include <io.h>
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
-#else
-#include <stdio_ext.h>
-#include <termios.h>
-#include <unistd.h>
-#endif
-
-#ifdef _WIN32
 
 namespace {
 
@@ -60,23 +52,3 @@ void reset_terminal_input() {
         std::fflush(stdin);
     }
 }
-
-#else
-
-void prepare_console() {}
-
-void reset_terminal_input() {
-    // NOTE: the end of input on a terminal (Ctrl-D) is the player's, and ends one fight; a pipe
-    // or a file that has ended stays ended. Both the stream and the C stdio under it remember it.
-    // What a terminal holds from before the fight was typed while no fight could read it: the
-    // lines typed at the menu, and the rest of the last fight's last line, which the C stdio
-    // under std::cin has read already. A pipe or a file keeps every byte for the fight.
-    if (isatty(STDIN_FILENO) == 1) {
-        std::cin.clear();
-        std::clearerr(stdin);
-        tcflush(STDIN_FILENO, TCIFLUSH);
-        __fpurge(stdin);
-    }
-}
-
-#endif

@@ -1,0 +1,189 @@
+// layout: where the page puts the game's window, its key, its two buttons, its terminal and its
+// keypad on a screen of a given size. Arithmetic only: the page measures (the screen, the
+// terminal's character cell, the key's height), this decides, and the page places the boxes.
+//
+// Two arrangements are tried at every font size: "stacked", the window above the terminal across
+// the page, and "side", the window beside a terminal as wide as the game's longest line, with the
+// keypad under the terminal or under the window. The best one wins, in this order: no line wraps;
+// a font of at least FONT_SMALLEST; a window of at least WINDOW_COMFORTABLE; the terminal's rows,
+// up to a fight's whole first screen; the larger font; the larger window; the key in view; more
+// rows still. A font above FONT_LARGEST is tried only where the window keeps WINDOW_FULL.
+
+// The game's longest line is 44 characters ("Spells: " and three spells' names); the terminal
+// is a little wider, so that no line of a fight wraps. A fight's first screen is 45 lines from
+// the mage's name on, and its input line one more.
+export const COLUMNS = 46;
+export const ROWS = 46;
+// The terminal's font, in CSS pixels: its usual size at most, the size it may grow to on a large
+// screen (where the window still gets its own 1200 pixels beside it), the smallest that still
+// reads well, and the one below it, taken only where no other keeps the game's lines whole (a
+// 320 px phone).
+export const FONT_LARGEST = 14;
+export const FONT_LARGE_SCREEN = 18;
+export const FONT_SMALLEST = 11;
+export const FONT_LAST_RESORT = 10;
+// The page's edges, in CSS pixels (page.css): its padding, the gap between two boxes, the
+// terminal's rule and padding, the terminal's scroll bar, the row of the page's buttons.
+export const PAD = 8;
+export const GAP = 8;
+export const EDGE = 9;
+export const SCROLLBAR = 14;
+export const BAR = 32;
+// The keypad: 4 rows of keys, 44 px tall (a finger's size), 36 px on a screen shorter than
+// SHORT_SCREEN; at most KEYPAD_WIDEST wide.
+export const KEYPAD_ROWS = 4;
+export const KEYPAD_GAP = 6;
+export const KEY_TALL = 44;
+export const KEY_SHORT = 36;
+export const SHORT_SCREEN = 540;
+export const KEYPAD_WIDEST = 480;
+// The window keeps its 2:1 shape. Side by side it is at least WINDOW_SMALLEST wide, and
+// preferably WINDOW_COMFORTABLE (its Play button about 30 px wide); above the terminal it shrinks
+// only as far as the terminal needs for STACKED_ROWS rows, and not below WINDOW_SMALLEST.
+export const WINDOW_SMALLEST = 120;
+export const WINDOW_FULL = 1200;
+export const WINDOW_COMFORTABLE = 240;
+export const STACKED_ROWS = 8;
+
+// The terminal's width for the game's longest line with a cell of this size, its scroll bar
+// included.
+export const terminalWidth = (cell) => Math.ceil(COLUMNS * cell.width) + SCROLLBAR + 1;
+
+// The keypad's height with keys of this height.
+export const keypadHeight = (key) => KEYPAD_ROWS * key + (KEYPAD_ROWS - 1) * KEYPAD_GAP;
+
+const even = (x) => Math.max(0, Math.floor(x / 2) * 2);
+
+// The terminal's columns and rows in a box of this content size.
+function grid(width, height, cell) {
+  return {
+    columns: Math.max(0, Math.floor((width - SCROLLBAR) / cell.width)),
+    rows: Math.max(0, Math.floor(height / cell.height)),
+  };
+}
+
+// The window above the terminal, the buttons between them, the keypad at the bottom.
+function stacked(screen, cell, keypadRows) {
+  const width = screen.width - 2 * PAD;
+  const height = screen.height - 2 * PAD;
+  const keypad = screen.keypad ? keypadRows : 0;
+  const fixed = GAP + BAR + GAP + EDGE + (screen.keypad ? GAP + keypad : 0);
+  const tallest = height - fixed - STACKED_ROWS * cell.height;
+  const windowWidth = Math.max(Math.min(WINDOW_SMALLEST, width), even(Math.min(width, 2 * tallest)));
+  const windowHeight = windowWidth / 2;
+  // The key stands under the window only when the whole first screen still fits beside it.
+  const keyHeight = screen.keyHeight(width);
+  const spare = height - fixed - windowHeight - ROWS * cell.height;
+  const key = spare >= keyHeight + GAP;
+  const top = PAD + windowHeight + GAP + (key ? keyHeight + GAP : 0);
+  const consoleTop = top + BAR + GAP;
+  const consoleHeight = PAD + height - (screen.keypad ? GAP + keypad : 0) - consoleTop;
+  const keypadWidth = Math.min(width, KEYPAD_WIDEST);
+  return {
+    arrangement: 'stacked',
+    boxes: {
+      window: { x: PAD + (width - windowWidth) / 2, y: PAD, width: windowWidth, height: windowHeight },
+      key: key ? { x: PAD, y: PAD + windowHeight + GAP, width, height: keyHeight } : null,
+      bar: { x: PAD, y: top, width, height: BAR },
+      console: { x: PAD, y: consoleTop, width, height: consoleHeight },
+      keypad: screen.keypad ?
+        { x: PAD + (width - keypadWidth) / 2, y: PAD + height - keypad, width: keypadWidth, height: keypad } : null,
+    },
+    ...grid(width, consoleHeight - EDGE, cell),
+  };
+}
+
+// The window on the left with the key and the buttons under it, the terminal on the right; the
+// keypad under the terminal (keypadUnder 'console') or at the foot of the window's column
+// ('window'). Null where the window would be narrower than WINDOW_SMALLEST.
+function side(screen, cell, keypadRows, keypadUnder) {
+  const width = screen.width - 2 * PAD;
+  const height = screen.height - 2 * PAD;
+  const keypad = screen.keypad ? keypadRows : 0;
+  const room = width - GAP - EDGE - terminalWidth(cell);
+  const below = GAP + BAR + (keypadUnder === 'window' ? GAP + keypad : 0);
+  const windowWidth = even(Math.min(room, 2 * (height - below)));
+  if (windowWidth < WINDOW_SMALLEST) {
+    return null;
+  }
+  const windowHeight = windowWidth / 2;
+  const keyHeight = screen.keyHeight(windowWidth);
+  const key = height - below - windowHeight >= keyHeight + GAP;
+  const barTop = PAD + windowHeight + GAP + (key ? keyHeight + GAP : 0);
+  // What the window leaves of the width goes to the terminal.
+  const consoleLeft = PAD + windowWidth + GAP;
+  const consoleWidth = PAD + width - consoleLeft;
+  const consoleHeight = height - (keypadUnder === 'console' ? GAP + keypad : 0);
+  const column = keypadUnder === 'console' ?
+    { x: consoleLeft + EDGE, width: consoleWidth - EDGE } : { x: PAD, width: windowWidth };
+  const keypadWidth = Math.min(column.width, KEYPAD_WIDEST);
+  return {
+    arrangement: 'side',
+    boxes: {
+      window: { x: PAD, y: PAD, width: windowWidth, height: windowHeight },
+      key: key ? { x: PAD, y: PAD + windowHeight + GAP, width: windowWidth, height: keyHeight } : null,
+      bar: { x: PAD, y: barTop, width: windowWidth, height: BAR },
+      console: { x: consoleLeft, y: PAD, width: consoleWidth, height: consoleHeight },
+      keypad: screen.keypad ?
+        { x: column.x, y: PAD + height - keypad, width: keypadWidth, height: keypad } : null,
+    },
+    ...grid(consoleWidth - EDGE, consoleHeight, cell),
+  };
+}
+
+// How good a layout is, as a list compared from its first element on: the larger wins.
+function merits(layout) {
+  const { window } = layout.boxes;
+  return [
+    layout.columns >= COLUMNS ? 1 : 0,
+    layout.fontSize >= FONT_SMALLEST ? 1 : 0,
+    window.width >= WINDOW_COMFORTABLE ? 1 : 0,
+    Math.min(layout.rows, ROWS),
+    layout.fontSize,
+    window.width,
+    layout.boxes.key !== null ? 1 : 0,
+    layout.rows,
+  ];
+}
+
+function better(a, b) {
+  const [x, y] = [merits(a), merits(b)];
+  for (let i = 0; i < x.length; i += 1) {
+    if (x[i] !== y[i]) {
+      return x[i] > y[i];
+    }
+  }
+  return false;
+}
+
+// The layout for a screen: { width, height } in CSS pixels, keypad (whether the keypad is
+// shown), cell(size) (the terminal's character cell at a font size: { width, height } in CSS
+// pixels) and keyHeight(width) (the key's height at a width). Answers { arrangement ('stacked'
+// or 'side'), fontSize, columns and rows (the terminal's), keyHeight (the keypad's keys),
+// boxes }: each box { x, y, width, height } in CSS pixels from the page's top left corner, for
+// window (the canvas), key (null when it is folded behind its button), bar (the page's buttons),
+// console (the terminal, its rule included: EDGE on its left side by side, on its top stacked)
+// and keypad (null when hidden).
+export function chooseLayout(screen) {
+  const keyHeight = screen.height < SHORT_SCREEN ? KEY_SHORT : KEY_TALL;
+  const keypadRows = keypadHeight(keyHeight);
+  let best = null;
+  for (let size = FONT_LARGE_SCREEN; size >= FONT_LAST_RESORT; size -= 1) {
+    const cell = screen.cell(size);
+    const tried = [
+      stacked(screen, cell, keypadRows),
+      side(screen, cell, keypadRows, 'console'),
+      screen.keypad ? side(screen, cell, keypadRows, 'window') : null,
+    ];
+    for (const layout of tried) {
+      if (layout === null || (size > FONT_LARGEST && layout.boxes.window.width < WINDOW_FULL)) {
+        continue;
+      }
+      Object.assign(layout, { fontSize: size, keyHeight });
+      if (best === null || better(layout, best)) {
+        best = layout;
+      }
+    }
+  }
+  return best;
+}

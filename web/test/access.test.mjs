@@ -1,0 +1,187 @@
+// The web page for a screen reader and for reduced motion: axe-core's rules at the menu and in a
+// fight, on a laptop and on a phone; the fight's text in the browser's accessibility tree; and
+// a page that stops moving when motion is reduced, in the middle of a fight too.
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { createRequire } from 'node:module';
+import { KnownDevices } from 'puppeteer-core';
+import { click, launch, open, serve, until } from './browser.mjs';
+
+const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+
+const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+
+let server;
+let browser;
+
+before(async () => {
+  server = await serve();
+  browser = await launch();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+const LAPTOP = { name: 'a laptop (1366 x 768)', viewport: { width: 1366, height: 768 } };
+const PHONE = { name: 'a phone (iPhone 13)', device: KnownDevices['iPhone 13'] };
+
+// Opens the page on the screen, with the media features asked for, and waits for the menu and
+// the terminal; checks at the end that no page error came.
+async function openGame(t, { viewport, device }, media = []) {
+  const opened = await open(browser, 'about:blank');
+  const { page } = opened;
+  t.after(async () => {
+    assert.deepEqual(opened.errors, [], 'the page raised errors');
+    await page.close();
+  });
+  if (device) {
+    await page.emulate(device);
+  } else {
+    await page.setViewport(viewport);
+  }
+  await page.emulateMediaFeatures(media);
+  await page.goto(server.url, { waitUntil: 'load' });
+  await until(page, () => window.kestoval.state === 'running' && window.kestoval.terminal === 'ready');
+  return page;
+}
+
+// Starts a fight as the player does on that screen: a tap or a click on Play.
+async function play(page, { device }) {
+  if (device) {
+    const box = await (await page.$('#canvas')).boundingBox();
+    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+  } else {
+    await click(page, 600, 300);
+  }
+  await until(page, () => window.kestoval.reading);
+}
+
+// Types a line into the terminal and waits until the game reads again.
+async function playTurn(page, text) {
+  const reads = await page.evaluate(() => window.kestoval.reads);
+  await page.focus('#terminal textarea');
+  await page.keyboard.type(text);
+  await page.keyboard.press('Enter');
+  await until(page, (n) => window.kestoval.reading && window.kestoval.reads > n, reads);
+}
+
+// axe-core's findings: the violations, and what it could not decide that would be serious.
+async function axeFindings(page) {
+  await page.addScriptTag({ path: AXE });
+  const results = await page.evaluate(async () => {
+    const found = await window.axe.run(document);
+    const brief = (rule) => `${rule.id} (${rule.impact}): ${rule.nodes.map((n) => n.target.join(' ')).join(', ')}`;
+    return {
+      violations: found.violations.map(brief),
+      review: found.incomplete.filter((r) => r.impact === 'serious' || r.impact === 'critical').map(brief),
+    };
+  });
+  return results;
+}
+
+// The accessibility tree as the browser gives it to assistive technology: each node's role and
+// name, and the names of the text under it.
+async function accessibilityTree(page) {
+  const client = await page.createCDPSession();
+  await client.send('Accessibility.enable');
+  const { nodes } = await client.send('Accessibility.getFullAXTree');
+  await client.detach();
+  const byId = new Map(nodes.map((node) => [node.nodeId, node]));
+  const textUnder = (node) => {
+    if (node.role?.value === 'StaticText') {
+      return [node.name?.value ?? ''];
+    }
+    return (node.childIds ?? []).flatMap((id) => (byId.has(id) ? textUnder(byId.get(id)) : []));
+  };
+  return nodes.filter((node) => !node.ignored).map((node) => ({
+    role: node.role?.value,
+    name: node.name?.value ?? '',
+    text: () => textUnder(node),
+  }));
+}
+
+describe('the web page for a screen reader', () => {
+  for (const screen of [LAPTOP, PHONE]) {
+    it(`passes axe-core at the menu and in a fight, on ${screen.name}`, async (t) => {
+      const page = await openGame(t, screen);
+      assert.deepEqual(await axeFindings(page), { violations: [], review: [] }, 'at the menu');
+      await play(page, screen);
+      await sleep(200);
+      assert.deepEqual(await axeFindings(page), { violations: [], review: [] }, 'in a fight');
+    });
+  }
+
+  it('gives the fight\'s text to assistive technology, and each new line as it comes', async (t) => {
+    const page = await openGame(t, LAPTOP);
+    await play(page, LAPTOP);
+    let tree = await accessibilityTree(page);
+    const log = () => tree.find((node) => node.role === 'log');
+    assert.ok(log(), 'a log of the fight');
+    // The first screen, from the mage's name to the actions the game waits for.
+    const first = log().text();
+    for (const line of ['Tobrik le dieu', 'Mana: 50/50', 'Coindithaï', '1. Spell book', '3. Escape']) {
+      assert.ok(first.includes(line), `"${line}" is not in the log: ${first.slice(0, 8).join('|')}`);
+    }
+    await playTurn(page, '2 0 1 0');
+    tree = await accessibilityTree(page);
+    const later = log().text();
+    assert.ok(later.includes('Tobrik le dieu casts Fire Ball'), later.slice(first.length).join('|'));
+    assert.ok(later.length > first.length, 'the turn\'s lines came after the first screen');
+    // A log is a live region: what is added to it is announced.
+    assert.equal(await page.$eval('[role="log"]', (e) => e.closest('#terminal') !== null), true,
+      'the log is inside the terminal\'s region');
+  });
+
+  it('names the canvas, the terminal and the keypad\'s keys by what they show', async (t) => {
+    const page = await openGame(t, PHONE);
+    const tree = await accessibilityTree(page);
+    const canvas = tree.find((node) => node.role === 'image' && /game's window/.test(node.name));
+    assert.ok(canvas, 'the canvas is an image with a text alternative');
+    assert.ok(tree.some((node) => node.role === 'region' && /terminal/.test(node.name)), 'the terminal\'s region');
+    assert.ok(tree.some((node) => node.role === 'heading' && node.name === 'Combat Kestoval'), 'the page\'s heading');
+    const keys = await page.$$eval('#keypad button', (buttons) => buttons.map((b) => b.dataset.key));
+    const names = tree.filter((node) => node.role === 'button').map((node) => node.name);
+    const SHOWN = { Backspace: 'Backspace', '-': 'Minus', ' ': 'Space', End: 'End', Enter: 'Enter' };
+    for (const key of keys) {
+      const shown = SHOWN[key] ?? key;
+      assert.ok(names.some((name) => name.startsWith(shown)), `no button named for ${shown}: ${names.join('|')}`);
+    }
+  });
+});
+
+// Whether anything on the page animates, and whether the terminal's cursor is set to blink.
+async function motionNow(page) {
+  return page.evaluate(() => ({
+    animations: document.getAnimations().filter((a) => a.playState === 'running').length,
+    blinking: document.querySelector('#terminal [class*="cursor-blink"]') !== null,
+  }));
+}
+
+describe('the web page with reduced motion', () => {
+  it('animates nothing when motion is reduced, the cursor included', async (t) => {
+    const page = await openGame(t, LAPTOP, [{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+    await play(page, LAPTOP);
+    await sleep(300);
+    assert.deepEqual(await motionNow(page), { animations: 0, blinking: false });
+  });
+
+  it('follows a change of the setting in the middle of a fight', async (t) => {
+    const page = await openGame(t, LAPTOP);
+    await play(page, LAPTOP);
+    await page.focus('#terminal textarea');
+    await sleep(300);
+    const moving = await motionNow(page);
+    assert.ok(moving.animations > 0 && moving.blinking, `the cursor blinks: ${JSON.stringify(moving)}`);
+    await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'reduce' }]);
+    await sleep(300);
+    assert.deepEqual(await motionNow(page), { animations: 0, blinking: false }, 'reduced');
+    await playTurn(page, '1');
+    assert.deepEqual(await motionNow(page), { animations: 0, blinking: false }, 'reduced after a turn');
+    await page.emulateMediaFeatures([{ name: 'prefers-reduced-motion', value: 'no-preference' }]);
+    await sleep(300);
+    const again = await motionNow(page);
+    assert.ok(again.animations > 0 && again.blinking, `the cursor blinks again: ${JSON.stringify(again)}`);
+  });
+});

@@ -1,0 +1,100 @@
+// The layout's arithmetic (layout.js), without a browser: screens as table rows, each laid out
+// and checked as a player would look at it.
+import { describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { COLUMNS, FONT_LARGEST, ROWS, chooseLayout } from '../layout.js';
+
+// DejaVu Sans Mono's cell, as the page measures it: 0.602 of the size wide, its ascent and
+// descent 1.164 of it high, rounded up to the screen's device pixels.
+const dejavu = (ratio) => (size) => ({ width: 0.602 * size, height: Math.ceil(1.164 * size * ratio) / ratio });
+// The key, taller when it wraps in a narrow box.
+const keyHeight = (width) => (width < 400 ? 160 : 110);
+
+// rows: the fewest rows in view; first: the whole first screen of a fight in view; side: the
+// window beside the terminal; grows: the window shown larger than its own 1200 x 600.
+const SCREENS = [
+  { width: 320, height: 568, ratio: 2, keypad: true, rows: 6 },
+  { width: 360, height: 640, ratio: 3, keypad: true, rows: 12 },
+  { width: 375, height: 667, ratio: 2, keypad: true, rows: 12 },
+  { width: 375, height: 548, ratio: 2, keypad: true, rows: 8 },
+  { width: 390, height: 844, ratio: 3, keypad: true, rows: 12 },
+  { width: 320, height: 480, ratio: 2, keypad: true, rows: 6 },
+  { width: 480, height: 320, ratio: 2, keypad: true, rows: 8, side: true },
+  { width: 568, height: 320, ratio: 2, keypad: true, rows: 8, side: true },
+  { width: 640, height: 360, ratio: 3, keypad: true, rows: 8, side: true },
+  { width: 667, height: 375, ratio: 2, keypad: true, rows: 8, side: true },
+  { width: 844, height: 390, ratio: 3, keypad: true, rows: 8, side: true },
+  { width: 683, height: 384, ratio: 2, keypad: false, rows: 8, side: true },
+  { width: 768, height: 1024, ratio: 2, keypad: true, rows: ROWS, first: true, side: true },
+  { width: 1024, height: 768, ratio: 2, keypad: true, rows: ROWS, first: true, side: true },
+  { width: 1366, height: 768, ratio: 1, keypad: true, rows: ROWS, first: true, side: true },
+  { width: 1440, height: 900, ratio: 2, keypad: false, rows: ROWS, first: true, side: true },
+  { width: 2560, height: 1440, ratio: 1, keypad: false, rows: ROWS, first: true, side: true, grows: true },
+  { width: 1920, height: 1080, ratio: 1, keypad: false, rows: ROWS, first: true, side: true, grows: true },
+  { width: 1366, height: 768, ratio: 1, keypad: false, rows: ROWS, first: true, side: true },
+  { width: 1280, height: 720, ratio: 1, keypad: false, rows: ROWS, first: true, side: true },
+  { width: 1024, height: 700, ratio: 1, keypad: false, rows: ROWS, first: true, side: true },
+  { width: 1024, height: 600, ratio: 1, keypad: false, rows: 40, side: true },
+];
+
+const inside = (box, width, height) => box.x >= 0 && box.y >= 0 &&
+  box.x + box.width <= width + 1e-9 && box.y + box.height <= height + 1e-9;
+const overlap = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+
+describe('the layout', () => {
+  for (const screen of SCREENS) {
+    const name = `${screen.width}x${screen.height}${screen.keypad ? ' with the keypad' : ''}`;
+    it(`lays out ${name}`, () => {
+      const chosen = chooseLayout({ ...screen, cell: dejavu(screen.ratio), keyHeight });
+      const { boxes } = chosen;
+      const shown = Object.entries(boxes).filter(([, box]) => box !== null);
+      for (const [what, box] of shown) {
+        assert.ok(inside(box, screen.width, screen.height), `${what} ${JSON.stringify(box)} off the screen`);
+        assert.ok(box.width > 0 && box.height > 0, `${what} ${JSON.stringify(box)} empty`);
+      }
+      for (let i = 0; i < shown.length; i += 1) {
+        for (let j = i + 1; j < shown.length; j += 1) {
+          assert.ok(!overlap(shown[i][1], shown[j][1]), `${shown[i][0]} over ${shown[j][0]}`);
+        }
+      }
+      assert.equal(boxes.window.width, 2 * boxes.window.height, 'the window keeps its shape');
+      assert.equal(boxes.keypad !== null, screen.keypad);
+      assert.ok(chosen.columns >= COLUMNS, `${chosen.columns} columns: the game's lines wrap`);
+      assert.ok(chosen.rows >= screen.rows, `${chosen.rows} rows in view, ${screen.rows} wanted`);
+      assert.equal(chosen.rows >= ROWS, Boolean(screen.first), `${chosen.rows} rows: the first screen`);
+      assert.equal(chosen.arrangement, screen.side ? 'side' : 'stacked');
+      assert.equal(boxes.window.width > 1200, Boolean(screen.grows), `window ${boxes.window.width} wide`);
+      if (screen.grows) {
+        // The window takes the room beside a terminal as wide as the game's longest line, whose
+        // font grows while the window keeps its own 1200 pixels.
+        assert.ok(chosen.columns <= COLUMNS + 2, `${chosen.columns} columns`);
+        assert.ok(chosen.fontSize > FONT_LARGEST, `font ${chosen.fontSize} px`);
+      }
+    });
+  }
+
+  it('shrinks the window on a landscape phone before the terminal loses rows', () => {
+    const phone = { width: 844, height: 390, keypad: true, cell: dejavu(3), keyHeight };
+    const chosen = chooseLayout(phone);
+    const keypadless = chooseLayout({ ...phone, keypad: false });
+    // The keypad goes under the window, which shrinks for it; the terminal keeps its height.
+    assert.equal(chosen.rows, keypadless.rows);
+    assert.ok(chosen.boxes.window.width < keypadless.boxes.window.width);
+    assert.ok(chosen.boxes.keypad.x < chosen.boxes.console.x, 'the keypad under the window');
+  });
+
+  it('folds the key where it would take the terminal\'s rows, and shows it where there is room', () => {
+    const at = (width, height) => chooseLayout({ width, height, keypad: false, cell: dejavu(1), keyHeight });
+    assert.equal(at(390, 844).boxes.key, null);
+    assert.notEqual(at(1366, 768).boxes.key, null);
+    // An enormous key never pushes the terminal off the screen.
+    const huge = chooseLayout({ width: 1366, height: 768, keypad: true, cell: dejavu(1), keyHeight: () => 5000 });
+    assert.equal(huge.boxes.key, null);
+  });
+
+  it('takes the smallest font only where no other keeps the lines whole', () => {
+    const at = (width) => chooseLayout({ width, height: 640, keypad: true, cell: dejavu(2), keyHeight });
+    assert.equal(at(320).fontSize, 10);
+    assert.ok(at(360).fontSize >= 11);
+  });
+});

@@ -8,9 +8,10 @@
 # pixels against the desktop game's, a fight started by a click and played by typing in the
 # terminal, line editing, "Type a number", Ctrl-D, input typed at the menu, Quit, raylib's log,
 # a keyboard-only game, a finger's scroll, the question before a reload, the layout on a table of
-# screens, and a browser without WebGL; the layout's arithmetic and the line editor are tested by
-# node alone. No page may raise an error. The first run installs chromium too
-# (scripts/deps.sh --browser). Exits non-zero when a test fails.
+# screens, a browser without WebGL, and the page as an app: installable, a fight played after one
+# visit with the server stopped, a new build's files in place of the old ones; the layout's
+# arithmetic and the line editor are tested by node alone. No page may raise an error. The first
+# run installs chromium too (scripts/deps.sh --browser). Exits non-zero when a test fails.
 # shellcheck source=scripts/common.sh
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 

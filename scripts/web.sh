@@ -6,8 +6,10 @@
 #                                  8080) for a player, until Ctrl-C
 #
 # build/web is the whole page: index.html, page.css and its modules (page.js, layout.js,
-# line_editor.js, terminal.js, keyboard.js), the game's combat-kestoval.js and
-# combat-kestoval.wasm, and the terminal (xterm/). Any static web server can publish it.
+# line_editor.js, terminal.js, keyboard.js, offline.js and the others), the game's
+# combat-kestoval.js and combat-kestoval.wasm, the terminal (xterm/), and what makes it an app
+# that plays offline (manifest.webmanifest, icons/, service-worker.js). Any static web server
+# can publish it.
 #
 # The first run installs emscripten, Node.js and npm (scripts/deps.sh --web), builds raylib for
 # the web into the cache, and installs the page's npm packages from web/package-lock.json

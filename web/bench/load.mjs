@@ -14,7 +14,10 @@ import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { PAGE_DIR, click, launch, serve, until } from '../test/browser.mjs';
 
-const LOADS = 10; // of each page, taken in turns
+const LOADS = 20; // of each page, taken in turns
+// Between two loads: what a closed tab still does (the page opens its terminal after the menu)
+// ends before the next load starts, and is not counted against the page that follows.
+const BETWEEN_LOADS_MS = 500;
 const SIZE_GOAL_KB = 200; // the game's gzipped .wasm and .js together
 const MENU_GOAL_RATIO = 1.1; // the median time to the menu, against the reference's
 const DRAWN_GOAL = 1.0; // frames drawn for each frame shown, at the idle menu
@@ -140,8 +143,8 @@ function probe() {
 }
 
 // A fresh tab in front, nothing from the cache, up to the menu on screen; answers its times.
-// Every load is a first visit: the page's service worker, once the first load has installed it,
-// is bypassed, and its files come from the server as the first time.
+// Every load is a first visit: the page's service worker, once a load has installed it, is
+// bypassed, and its files come from the server as the first time.
 async function load(browser, url) {
   const tab = await browser.newPage();
   const errors = [];
@@ -157,15 +160,7 @@ async function load(browser, url) {
     throw new Error(`the game did not start: its state is ${state}; ${errors.join('; ')}`);
   }
   await until(tab, () => window.kestovalTimes.menu !== null);
-  const times = await tab.evaluate(() => window.kestovalTimes);
-  // The worker the first load installs keeps the page's files in the background: that is done
-  // before the next load begins.
-  await tab.evaluate(async () => {
-    if (await navigator.serviceWorker?.getRegistration()) {
-      await navigator.serviceWorker.ready;
-    }
-  });
-  return { tab, errors, times };
+  return { tab, errors, times: await tab.evaluate(() => window.kestovalTimes) };
 }
 
 // The tab's own main thread: its busy time over SAMPLE_MS, in % of one core, from the browser's
@@ -259,8 +254,8 @@ const pages = [
 ];
 const browser = await launch();
 try {
-  console.log(`\nloads: ${LOADS} fresh tabs of each, in turns, cache off; ms since the ` +
-              'navigation\'s start\n');
+  console.log(`\nloads: ${LOADS} fresh tabs of each, in turns, ${BETWEEN_LOADS_MS} ms apart, cache ` +
+              'off; ms since the navigation\'s start\n');
   for (const p of pages) {
     p.runs = [];
   }
@@ -269,6 +264,7 @@ try {
       const { tab, errors, times } = await load(browser, p.server.url);
       checkErrors(errors, `in load ${i + 1} of ${p.name}`);
       await tab.close();
+      await sleep(BETWEEN_LOADS_MS);
       p.runs.push(times);
     }
   }

@@ -38,7 +38,6 @@ case "${1:-}" in
     ;;
 esac
 
-
 # Cases that stay Linux-only, and why:
 #   AWindowThatCannotOpenIsExplained...   Wine's GLFW errors differ without a display or an
 #                                         OpenGL 3.3 (step 4 tries the one Wine can give)

@@ -11,7 +11,8 @@ void prepare_console();
 // At the start and the end of a fight and when the game ends, when standard input is a
 // terminal: forgets its end, so that the next read waits for the player again, and drops what
 // was typed and never read. A pipe or a file is left as it is: an ended one stays ended, and
-// every byte of it is read.
+// every byte of it is read (on Windows, up to a byte 0x1A, which the C library's text mode takes
+// as the end).
 void reset_terminal_input();
 // When the game cannot start: the reason on standard error. On Windows, when the console is the
 // game's own (it opened with the game, as a double-click opens one, and closes with it), the

@@ -21,7 +21,9 @@ void release_held_click();
 // The menu's frames and the window's end, in a file for each platform, which the build picks:
 // frames_desktop.cpp on Linux and Windows, and the web page's, web/page_frames.cpp.
 
-// Sets the pace of the menu's frames: 60 a second on the desktop, the browser's in a page.
+// Sets the pace of the menu's frames, once the window is open: 60 a second on the desktop, the
+// browser's in a page, where the pointer is also brought into the game's 1200 × 600 pixels from
+// the size the page draws the window at.
 void pace_menu_frames();
 // Whether the frame loop should end: on the desktop, when the window's close control or the
 // exit key was used; in a page, never, once the browser's next animation frame has come.

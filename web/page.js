@@ -1,12 +1,14 @@
 // page: the game's window and terminal in the page, the page's own controls, and the start and
 // the end of the game. The game itself is combat-kestoval.js and its .wasm; layout.js decides
 // where things go, line_editor.js edits the typed lines, terminal.js holds the terminal,
-// keyboard.js lets a keyboard alone play.
+// keyboard.js lets a keyboard alone play, access.js gives screen readers the fight's lines,
+// motion.js follows reduced motion, offline.js makes the page an app (sharp.js, loaded by the
+// page's head, draws the window at the screen's pixels).
 //
 // What the game writes to its standard output and error appears in the terminal, line by line,
 // as on a desktop terminal; raylib's own log lines go to the browser's console instead. What the
 // player types is edited (line_editor.js) and queued line by line for the game's standard input
-// (console.cpp reads it).
+// (terminal_page.cpp reads it).
 import { COLUMNS, FONT_LARGEST, chooseLayout } from './layout.js';
 import { createEditor, drop, markSeen, take, type } from './line_editor.js';
 import { menuKeys, tabAndEscape } from './keyboard.js';
@@ -285,7 +287,7 @@ function flushed() {
   }
 }
 
-// The game's side of the queue (console.cpp).
+// The game's side of the queue (terminal_page.cpp).
 const input = {
   // Copies at most capacity bytes of what was typed to the game's memory at address; answers
   // how many, 0 for the end of input, -1 when nothing was typed.

@@ -5,11 +5,9 @@ import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import { KnownDevices } from 'puppeteer-core';
-import { click, launch, open, serve, until } from './browser.mjs';
+import { click, launch, openOn, serve, sleep, until } from './browser.mjs';
 
 const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
-
-const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
 let server;
 let browser;
@@ -29,22 +27,8 @@ const PHONE = { name: 'a phone (iPhone 13)', device: KnownDevices['iPhone 13'] }
 
 // Opens the page on the screen, with the media features asked for, and waits for the menu and
 // the terminal; checks at the end that no page error came.
-async function openGame(t, { viewport, device }, media = []) {
-  const opened = await open(browser, 'about:blank');
-  const { page } = opened;
-  t.after(async () => {
-    assert.deepEqual(opened.errors, [], 'the page raised errors');
-    await page.close();
-  });
-  if (device) {
-    await page.emulate(device);
-  } else {
-    await page.setViewport(viewport);
-  }
-  await page.emulateMediaFeatures(media);
-  await page.goto(server.url, { waitUntil: 'load' });
-  await until(page, () => window.kestoval.state === 'running' && window.kestoval.terminal === 'ready');
-  return page;
+async function openGame(t, screen, media = []) {
+  return (await openOn(t, browser, server.url, { ...screen, media })).page;
 }
 
 // Starts a fight as the player does on that screen: a tap or a click on Play.

@@ -5,11 +5,16 @@ import { readFile } from 'node:fs/promises';
 import { existsSync } from 'node:fs';
 import { extname, join, normalize, resolve, dirname, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import puppeteer from 'puppeteer-core';
+import assert from 'node:assert/strict';
+import puppeteer, { KnownDevices } from 'puppeteer-core';
 
 const here = dirname(fileURLToPath(import.meta.url));
 export const PAGE_DIR = resolve(process.env.KESTOVAL_WEB_DIR ?? join(here, '..', '..', 'build', 'web'));
 export const CHROMIUM = process.env.KESTOVAL_CHROMIUM ?? '/usr/bin/chromium';
+// Where the tests keep their screenshots, for a person to look at.
+export const SHOTS = process.env.KESTOVAL_WEB_SHOTS ?? join(here, '..', '..', 'build', 'web-shots');
+
+export const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
 const TYPES = {
   '.html': 'text/html; charset=utf-8',
@@ -101,6 +106,29 @@ export async function open(browser, url) {
   page.on('console', (message) => consoleLines.push(`${message.type()}: ${message.text()}`));
   await page.goto(url, { waitUntil: 'load' });
   return { page, errors, consoleLines };
+}
+
+// Opens the page in a new tab on a screen: a device of puppeteer's (or its name) or a viewport,
+// with the media features asked for (emulateMediaFeatures); waits for the game's start and its
+// terminal. When the test ends, checks that the page raised no error, and closes the tab.
+export async function openOn(t, browser, url, { device, viewport, media = [] } = {}) {
+  const opened = await open(browser, 'about:blank');
+  const { page } = opened;
+  t.after(async () => {
+    assert.deepEqual(opened.errors, [], 'the page raised errors');
+    await page.close();
+  });
+  if (device) {
+    await page.emulate(typeof device === 'string' ? KnownDevices[device] : device);
+  } else if (viewport) {
+    await page.setViewport(viewport);
+  }
+  if (media.length > 0) {
+    await page.emulateMediaFeatures(media);
+  }
+  await page.goto(url, { waitUntil: 'load' });
+  await until(page, () => window.kestoval.state === 'running' && window.kestoval.terminal === 'ready');
+  return opened;
 }
 
 // Waits until the page's state (window.kestoval) satisfies test, a function run in the page; fails

@@ -6,19 +6,15 @@ import { mkdir, readFile } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { KnownDevices } from 'puppeteer-core';
-import { click, launch, open, serve, until } from './browser.mjs';
+import { SHOTS, click, launch, open, openOn, serve, sleep, until } from './browser.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
-// The screenshots of the layout test, kept for a person to look at.
-const SHOTS = process.env.KESTOVAL_WEB_SHOTS ?? join(here, '..', '..', 'build', 'web-shots');
 const FIRST_SCREEN = await readFile(join(here, 'first-screen.txt'), 'utf8');
 const DESKTOP_MENU = await readFile(join(here, '..', '..', 'docs', 'menu.png'));
 
 // The menu's buttons, at their centres in the window's pixels.
 const PLAY = [600, 300];
 const QUIT = [600, 420];
-
-const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 
 let server;
 let browser;
@@ -555,22 +551,9 @@ const SCREENS = [
 ];
 
 // Opens the page on a screen (a device of puppeteer's, or a viewport), with the menu shown.
-async function startOn(t, { device, viewport }) {
-  const opened = await open(browser, 'about:blank');
-  const { page } = opened;
-  t.after(async () => {
-    assert.deepEqual(opened.errors, [], 'the page raised errors');
-    await page.close();
-  });
-  if (device) {
-    await page.emulate(KnownDevices[device]);
-  } else {
-    await page.setViewport(viewport);
-  }
-  await page.goto(server.url, { waitUntil: 'load' });
-  await until(page, () => window.kestoval.state === 'running');
-  await waitForMenu(page);
-  await until(page, () => window.kestoval.terminal === 'ready');
+async function startOn(t, screen) {
+  const opened = await openOn(t, browser, server.url, screen);
+  await waitForMenu(opened.page);
   return opened;
 }
 

@@ -4,15 +4,9 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdir, writeFile } from 'node:fs/promises';
-import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { join } from 'node:path';
 import { KnownDevices } from 'puppeteer-core';
-import { click, launch, open, serve, until } from './browser.mjs';
-
-const here = dirname(fileURLToPath(import.meta.url));
-const SHOTS = process.env.KESTOVAL_WEB_SHOTS ?? join(here, '..', '..', 'build', 'web-shots');
-
-const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
+import { SHOTS, click, launch, open, openOn, serve, sleep, until } from './browser.mjs';
 
 let server;
 let browser;
@@ -28,20 +22,8 @@ after(async () => {
 });
 
 // Opens the page on the screen and waits for the menu and the terminal.
-async function openGame(t, { viewport, device }) {
-  const opened = await open(browser, 'about:blank');
-  const { page } = opened;
-  t.after(async () => {
-    assert.deepEqual(opened.errors, [], 'the page raised errors');
-    await page.close();
-  });
-  if (device) {
-    await page.emulate(device);
-  } else {
-    await page.setViewport(viewport);
-  }
-  await page.goto(server.url, { waitUntil: 'load' });
-  await until(page, () => window.kestoval.state === 'running' && window.kestoval.terminal === 'ready');
+async function openGame(t, screen) {
+  const { page } = await openOn(t, browser, server.url, screen);
   await sleep(200);
   return page;
 }

@@ -334,7 +334,7 @@ log "the .exe's header: $(sed -n 's/^DllCharacteristics\s*//p' <<<"$header") ($(
 # stripped from, which stripped again gives the zip's bytes. _FORTIFY_SOURCE is checked on the
 # compiler's command lines: MinGW-w64's fortified functions decide every check of the game's
 # code when it is compiled (the one buffer written, a log line's, has a size known there), so
-# they leave no call of their own in the program.
+# they leave no call of their own; those in the program are raylib's (checked below).
 built=build/windows-release/combat-kestoval.exe
 symbols=$(x86_64-w64-mingw32-nm "$built")
 for symbol in __stack_chk_fail __stack_chk_guard; do
@@ -371,6 +371,9 @@ for lib in glfw3 raylib; do
     fi
     log "lib$lib.a for Windows: compiled with $LIB_HARDENING; of its $objects objects, $guarded call __stack_chk_fail, $fortified a fortified function"
 done
+fortified=$(grep -o ' T __[a-z]*_chk$' <<<"$symbols" | tr -d '\n' | sed 's/ T / /g') || true
+[ -n "$fortified" ] || die "the program links in no fortified function of libssp (__memcpy_chk...)"
+log "the .exe: libssp's fortified functions linked in:$fortified"
 resources=$(wrestool -l "$exe")
 grep -q 'type=group_icon' <<<"$resources" || die "the .exe has no icon"
 [ "$(grep -c 'type=icon ' <<<"$resources")" -eq 6 ] || die "the .exe's icon does not hold 6 sizes"

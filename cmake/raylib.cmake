@@ -9,7 +9,8 @@
 #   windows   the Windows game's, built by MinGW-w64 into the cache with its GLFW
 #             (scripts/deps.sh --windows)
 # The cache is ${XDG_CACHE_HOME:-~/.cache}/kestoval/deps, with package/, web/ and windows/
-# inside it.
+# inside it; windows/ holds a folder for each digest of the toolchain file, whose flags harden
+# the libraries.
 # A raylib named in CMAKE_PREFIX_PATH comes before all of these.
 include_guard(GLOBAL)
 
@@ -43,22 +44,29 @@ endif()
 
 # The newest finished raylib of the cache, or nothing: a prefix that deps.sh finished holds its
 # note (.kestoval-deps) beside the library and the header. The web's must have been built with
-# the stand-ins that the sources hold now.
+# the stand-ins that the sources hold now, the Windows' with the toolchain file of this build.
 function(_kestoval_cached_raylib out)
   set(${out} "" PARENT_SCOPE)
-  file(GLOB prefixes LIST_DIRECTORIES true "${_kestoval_cache}/raylib-*")
-  list(SORT prefixes COMPARE NATURAL ORDER DESCENDING)
+  set(pattern "${_kestoval_cache}/raylib-*")
   if(KESTOVAL_RAYLIB STREQUAL "web")
-    file(SHA256 ${PROJECT_SOURCE_DIR}/web/glfw_stand_ins.h stand_ins)
+    file(SHA256 ${PROJECT_SOURCE_DIR}/web/glfw_stand_ins.h digest)
+    set(stamp stand-ins)
+  elseif(KESTOVAL_RAYLIB STREQUAL "windows")
+    file(SHA256 ${CMAKE_TOOLCHAIN_FILE} digest)
+    set(stamp toolchain)
+    string(SUBSTRING ${digest} 0 16 key)
+    set(pattern "${_kestoval_cache}/${key}/raylib-*")
   endif()
+  file(GLOB prefixes LIST_DIRECTORIES true "${pattern}")
+  list(SORT prefixes COMPARE NATURAL ORDER DESCENDING)
   foreach(prefix IN LISTS prefixes)
     if(NOT EXISTS ${prefix}/.kestoval-deps OR NOT EXISTS ${prefix}/lib/libraylib.a
        OR NOT EXISTS ${prefix}/include/raylib.h)
       continue()
     endif()
-    if(stand_ins)
-      file(STRINGS ${prefix}/.kestoval-deps built_with REGEX "^stand-ins=")
-      if(NOT built_with STREQUAL "stand-ins=${stand_ins}")
+    if(digest)
+      file(STRINGS ${prefix}/.kestoval-deps built_with REGEX "^${stamp}=")
+      if(NOT built_with STREQUAL "${stamp}=${digest}")
         continue()
       endif()
     endif()
@@ -121,6 +129,8 @@ if(KESTOVAL_RAYLIB STREQUAL "web" OR KESTOVAL_RAYLIB STREQUAL "windows")
     # itself; OpenGL is opened at run time through opengl32. GoogleTest for Windows lies under
     # the same prefix, inside the cross-build's root.
     target_link_libraries(kestoval_raylib INTERFACE ${KESTOVAL_GLFW_LIBRARY} opengl32 gdi32 winmm)
+    # Both are compiled with the stack protector (cmake/mingw-w64-x86_64.cmake): libssp too.
+    target_link_options(kestoval_raylib INTERFACE -fstack-protector-strong)
     list(APPEND CMAKE_PREFIX_PATH ${_kestoval_prefix})
     list(APPEND CMAKE_FIND_ROOT_PATH ${_kestoval_prefix})
   endif()

@@ -57,8 +57,8 @@ target_link_options(kestoval_game PRIVATE -Wl,--no-insert-timestamp
 # names it too: every program that links the game's library gets it.
 # NOTE: the fortified functions decide every check of today's code as it is compiled (the one
 # buffer the game writes, a log line's, has a size known there): they add no call to the
-# program, and guard the code to come. GLFW and raylib are linked in as scripts/deps.sh builds
-# them, without these flags.
+# program, and guard the code to come. GLFW and raylib get the same flags, with format strings
+# that cannot be written to, from the toolchain file as scripts/deps.sh builds them.
 foreach(_target kestoval kestoval_game)
   target_compile_options(${_target} PRIVATE "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=."
     -fstack-protector-strong)

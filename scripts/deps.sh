@@ -22,8 +22,9 @@
 #   --browser   also Debian's chromium, which the page's tests drive (browser.list).
 #   --windows   also MinGW-w64, Wine, icoutils and evilwm (windows.list), and make the libraries
 #               of the Windows build: GLFW, raylib and GoogleTest cross-built from Debian's
-#               source packages, static, with the repository's cmake/mingw-w64-x86_64.cmake,
-#               into the cache's windows/ folder. Its prefix is the one printed.
+#               source packages, static, with the repository's cmake/mingw-w64-x86_64.cmake
+#               (whose flags harden GLFW and raylib), into a folder of the cache's windows/
+#               named by that file's digest. Its prefix is the one printed.
 #   -h, --help  print this header.
 #
 # stdout gets at most one line: the prefix of a raylib built into the cache, for CMake's
@@ -354,8 +355,16 @@ build_raylib_web() { # build_raylib_web DEPS MIRROR STAND_INS
   printf '%s\n' "$prefix"
 }
 
+# The folder of DEPS for the Windows libraries built with TOOLCHAIN: named by the file's digest,
+# so that a changed file (its flags) builds them anew beside the libraries of the old one, which
+# stay for the builds that use them.
+windows_key_dir() { # windows_key_dir DEPS TOOLCHAIN
+  printf '%s/%s\n' "$1" "$(sha256sum "$2" | cut -c1-16)"
+}
+
 # Builds GLFW, raylib and GoogleTest for Windows with MinGW-w64 into DEPS; prints the prefix. The
-# repository's toolchain file is part of what the prefix was built from.
+# repository's toolchain file is part of what the prefix was built from: its C flags harden GLFW
+# and raylib, and the flags each was compiled with are written in the prefix's note.
 build_windows_libs() { # build_windows_libs DEPS MIRROR TOOLCHAIN
   local deps=$1 mirror=$2 toolchain=$3
   private_apt "$deps/apt" "$mirror"
@@ -367,7 +376,7 @@ build_windows_libs() { # build_windows_libs DEPS MIRROR TOOLCHAIN
     die "Debian's raylib is $raylib_v, older than $RAYLIB_MIN"
   version_ge "$(upstream_version "$glfw_v")" "$GLFW_MIN" ||
     die "Debian's glfw3 is $glfw_v, older than $GLFW_MIN"
-  prefix=$deps/raylib-$(upstream_version "$raylib_v")
+  prefix=$(windows_key_dir "$deps" "$toolchain")/raylib-$(upstream_version "$raylib_v")
   work=$(mktemp -d "$deps/.build.XXXXXX")
   WORK_DIR=$work
   local logf=$work/build.log jobs=${KESTOVAL_DEPS_JOBS:-$(nproc)} stage=$work/stage
@@ -378,24 +387,27 @@ build_windows_libs() { # build_windows_libs DEPS MIRROR TOOLCHAIN
   run_logged "$logf" dpkg-source -x "$work/dl/glfw3_${glfw_v#*:}.dsc" "$work/glfw-src"
   run_logged "$logf" dpkg-source -x "$work/dl/googletest_${gtest_v#*:}.dsc" "$work/gtest-src"
   # Configured for the final prefix, installed with DESTDIR beside it; each library finds the
-  # ones before it in the stage. The build folder's random name does not reach the libraries.
-  local -a common=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib -DBUILD_SHARED_LIBS=OFF
-    -DCMAKE_PREFIX_PATH="$stage$prefix" -DCMAKE_FIND_PACKAGE_PREFER_CONFIG=ON
-    "-DCMAKE_C_FLAGS=-ffile-prefix-map=$work=." "-DCMAKE_CXX_FLAGS=-ffile-prefix-map=$work=.")
+  # ones before it in the stage. The build folder's random name does not reach the libraries:
+  # the map comes through CFLAGS and CXXFLAGS, which CMake puts before the toolchain's flags
+  # (a CMAKE_C_FLAGS given here would replace them). The caller's own flags are not taken.
+  local -a common=(env -u LDFLAGS -u CPPFLAGS "CFLAGS=-ffile-prefix-map=$work=."
+    "CXXFLAGS=-ffile-prefix-map=$work=." cmake -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain"
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib
+    -DBUILD_SHARED_LIBS=OFF -DCMAKE_PREFIX_PATH="$stage$prefix"
+    -DCMAKE_FIND_PACKAGE_PREFER_CONFIG=ON)
   log "building GLFW $(upstream_version "$glfw_v") for Windows (static, Win32) with $jobs jobs"
-  run_logged "$logf" cmake -S "$work/glfw-src" -B "$work/glfw-build" "${common[@]}" \
+  run_logged "$logf" "${common[@]}" -S "$work/glfw-src" -B "$work/glfw-build" \
     -DGLFW_BUILD_DOCS=OFF -DGLFW_BUILD_TESTS=OFF -DGLFW_BUILD_EXAMPLES=OFF -DGLFW_INSTALL=ON
   grep -q 'Including Win32 support' "$logf" || die "GLFW was configured without Win32 (log: $logf)"
   run_logged "$logf" cmake --build "$work/glfw-build" --parallel "$jobs"
   DESTDIR=$stage run_logged "$logf" cmake --install "$work/glfw-build"
   log "building raylib $(upstream_version "$raylib_v") for Windows (static, external GLFW) with $jobs jobs"
-  run_logged "$logf" cmake -S "$work/raylib-src" -B "$work/raylib-build" "${common[@]}" \
+  run_logged "$logf" "${common[@]}" -S "$work/raylib-src" -B "$work/raylib-build" \
     -DPLATFORM=Desktop -DUSE_EXTERNAL_GLFW=ON -DBUILD_EXAMPLES=OFF
   run_logged "$logf" cmake --build "$work/raylib-build" --parallel "$jobs"
   DESTDIR=$stage run_logged "$logf" cmake --install "$work/raylib-build"
   log "building GoogleTest $(upstream_version "$gtest_v") for Windows (static) with $jobs jobs"
-  run_logged "$logf" cmake -S "$work/gtest-src" -B "$work/gtest-build" "${common[@]}" \
+  run_logged "$logf" "${common[@]}" -S "$work/gtest-src" -B "$work/gtest-build" \
     -DBUILD_GMOCK=OFF -DINSTALL_GTEST=ON -Dgtest_disable_pthreads=OFF
   run_logged "$logf" cmake --build "$work/gtest-build" --parallel "$jobs"
   DESTDIR=$stage run_logged "$logf" cmake --install "$work/gtest-build"
@@ -403,13 +415,23 @@ build_windows_libs() { # build_windows_libs DEPS MIRROR TOOLCHAIN
   mkdir -p "$stage$prefix/share/licenses"
   cp "$work/raylib-src/LICENSE" "$stage$prefix/share/licenses/raylib.txt"
   cp "$work/glfw-src/LICENSE.md" "$stage$prefix/share/licenses/glfw.txt"
-  printf 'raylib=%s\nglfw3=%s\ngoogletest=%s\ntoolchain=%s\n' "$raylib_v" "$glfw_v" "$gtest_v" \
-    "$(sha256sum "$toolchain" | cut -d' ' -f1)" >"$stage$prefix/.kestoval-deps"
+  printf 'raylib=%s\nglfw3=%s\ngoogletest=%s\ntoolchain=%s\nglfw3-cflags=%s\nraylib-cflags=%s\n' \
+    "$raylib_v" "$glfw_v" "$gtest_v" "$(sha256sum "$toolchain" | cut -d' ' -f1)" \
+    "$(built_c_flags "$work/glfw-build" "$work")" "$(built_c_flags "$work/raylib-build" "$work")" \
+    >"$stage$prefix/.kestoval-deps"
   windows_prefix_complete "$stage$prefix" || die "the install is incomplete (log: $logf)"
   rm -rf "$prefix"
+  mkdir -p "${prefix%/*}"
   mv "$stage$prefix" "$prefix"
   log "installed into $prefix"
   printf '%s\n' "$prefix"
+}
+
+# The C flags a build folder compiled with, as its CMake cache holds them, the build folder's map
+# left out.
+built_c_flags() { # built_c_flags BUILD WORK
+  sed -n 's/^CMAKE_C_FLAGS:STRING=//p' "$1/CMakeCache.txt" |
+    sed "s|-ffile-prefix-map=$2=\. *||"
 }
 
 windows_prefix_complete() {
@@ -422,7 +444,7 @@ windows_prefix_complete() {
 finished_windows_prefix() { # finished_windows_prefix DEPS TOOLCHAIN
   local d digest
   digest=$(sha256sum "$2" | cut -d' ' -f1)
-  for d in "$1"/raylib-*; do
+  for d in "$(windows_key_dir "$1" "$2")"/raylib-*; do
     windows_prefix_complete "$d" || continue
     grep -qx "toolchain=$digest" "$d/.kestoval-deps" || continue
     printf '%s\n' "$d"

@@ -30,7 +30,9 @@
 #    licences, the texts with CR LF line ends; the .exe imports no DLL but the system's listed
 #    below. It is hardened: ASLR (64-bit) and a data execution guard in its header, with its
 #    relocations; the stack protector in the build it is stripped from (libssp's functions
-#    linked in), which stripped gives the zip's bytes, and _FORTIFY_SOURCE on every source. Its header's
+#    linked in), which stripped gives the zip's bytes, and _FORTIFY_SOURCE on every source; GLFW
+#    and raylib compiled with both and with -Werror=format-security, their objects calling the
+#    stack protector. Its header's
 #    time stamp is SOURCE_DATE_EPOCH. Its resources hold the manifest (asInvoker, Windows 10 and
 #    11, not DPI-aware) and a copyright line. Unpacked, it plays one fight from a pipe under Wine, whose output is the Linux
 #    game's (LF line ends, UTF-8 names), then ends with status 0 after a click on "Quit".
@@ -332,7 +334,7 @@ log "the .exe's header: $(sed -n 's/^DllCharacteristics\s*//p' <<<"$header") ($(
 # stripped from, which stripped again gives the zip's bytes. _FORTIFY_SOURCE is checked on the
 # compiler's command lines: MinGW-w64's fortified functions decide every check of the game's
 # code when it is compiled (the one buffer written, a log line's, has a size known there), so
-# they leave no call of their own in the program.
+# they leave no call of their own; those in the program are raylib's (checked below).
 built=build/windows-release/combat-kestoval.exe
 symbols=$(x86_64-w64-mingw32-nm "$built")
 for symbol in __stack_chk_fail __stack_chk_guard; do
@@ -347,6 +349,31 @@ if [ "$commands" -eq 0 ] || [ "$hardened" -ne "$commands" ]; then
     die "$hardened of the game's $commands sources are compiled with _FORTIFY_SOURCE and the stack protector"
 fi
 log "the .exe: the stack protector linked in; the game's $commands sources compiled with -fstack-protector-strong and _FORTIFY_SOURCE=2"
+# GLFW and raylib, as linked in from the prefix that build found (scripts/deps.sh --windows): the
+# note of the prefix gives the flags each was compiled with, and the objects of the static
+# libraries call the stack protector where a function has an array (not every one has).
+libs=$(sed -n 's/^_KESTOVAL_RAYLIB_PREFIX:INTERNAL=//p' build/windows-release/CMakeCache.txt)
+[ -f "$libs/.kestoval-deps" ] || die "build/windows-release names no prefix of the Windows libraries"
+readonly LIB_HARDENING="-fstack-protector-strong -D_FORTIFY_SOURCE=2 -Wformat -Werror=format-security"
+for lib in glfw3 raylib; do
+    flags=$(sed -n "s/^$lib-cflags=//p" "$libs/.kestoval-deps")
+    [[ " $flags " == *" $LIB_HARDENING "* ]] ||
+        die "$lib for Windows was compiled without $LIB_HARDENING (its flags: ${flags:-none noted})"
+    objects=$(x86_64-w64-mingw32-ar t "$libs/lib/lib$lib.a" | wc -l)
+    guarded=$(x86_64-w64-mingw32-nm -A "$libs/lib/lib$lib.a" | grep -c ' U __stack_chk_fail$' || true)
+    [ "$guarded" -gt 0 ] || die "no object of lib$lib.a calls __stack_chk_fail: no stack protector"
+    # The fortified functions whose checks are left to run time: raylib's copies of strings and
+    # buffers into arrays of a known size. GLFW's are all decided when it is compiled.
+    fortified=$(x86_64-w64-mingw32-nm -A "$libs/lib/lib$lib.a" |
+        sed -n 's/^[^:]*:\([^:]*\):.* U __[a-z]*_chk$/\1/p' | sort -u | wc -l)
+    if [ "$lib" = raylib ] && [ "$fortified" -eq 0 ]; then
+        die "no object of libraylib.a calls a fortified function (__memcpy_chk...): no _FORTIFY_SOURCE"
+    fi
+    log "lib$lib.a for Windows: compiled with $LIB_HARDENING; of its $objects objects, $guarded call __stack_chk_fail, $fortified a fortified function"
+done
+fortified=$(grep -o ' T __[a-z]*_chk$' <<<"$symbols" | tr -d '\n' | sed 's/ T / /g') || true
+[ -n "$fortified" ] || die "the program links in no fortified function of libssp (__memcpy_chk...)"
+log "the .exe: libssp's fortified functions linked in:$fortified"
 resources=$(wrestool -l "$exe")
 grep -q 'type=group_icon' <<<"$resources" || die "the .exe has no icon"
 [ "$(grep -c 'type=icon ' <<<"$resources")" -eq 6 ] || die "the .exe's icon does not hold 6 sizes"

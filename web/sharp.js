@@ -107,20 +107,16 @@ function watch(context) {
 }
 
 // NOTE: the context is the game's own, made by emscripten with its attributes: asked for here
-// first, it would be made with the browser's defaults. The page hears of it as it is made, or
-// takes it from the game's module when it came first.
-if (window.Module?.ctx) {
-  watch(window.Module.ctx);
-} else {
-  const getContext = canvas.getContext;
-  canvas.getContext = function getGameContext(...args) {
-    const context = getContext.apply(this, args);
-    if (args[0] === 'webgl' || args[0] === 'webgl2' || args[0] === 'experimental-webgl') {
-      watch(context);
-    }
-    return context;
-  };
-}
+// first, it would be made with the browser's defaults. The page hears of it as it is made: this
+// module runs before page.js, which starts the game.
+const getContext = canvas.getContext;
+canvas.getContext = function getGameContext(...args) {
+  const context = getContext.apply(this, args);
+  if (args[0] === 'webgl' || args[0] === 'webgl2' || args[0] === 'experimental-webgl') {
+    watch(context);
+  }
+  return context;
+};
 
 try {
   new ResizeObserver(([entry]) => {

@@ -12,6 +12,7 @@ import lighthouse, { snapshot } from 'lighthouse';
 import desktopConfig from 'lighthouse/core/config/desktop-config.js';
 import { KnownDevices } from 'puppeteer-core';
 import { click, launch, open, serve, until } from '../test/browser.mjs';
+import { median, table } from './figures.mjs';
 
 const LIGHTHOUSE = createRequire(import.meta.url)('lighthouse/package.json').version;
 const CATEGORIES = ['accessibility', 'best-practices'];
@@ -19,20 +20,6 @@ const SCORE_GOAL = 100;
 const REPEATS = 20; // of each way of writing the first screen
 const FIRST_SCREEN = await readFile(join(dirname(fileURLToPath(import.meta.url)), '..', 'test',
   'first-screen.txt'), 'utf8');
-
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return (s[Math.floor((s.length - 1) / 2)] + s[Math.ceil((s.length - 1) / 2)]) / 2;
-};
-
-// Rows of cells as a plain-text table: the first column to the left, the others to the right.
-function table(header, rows) {
-  const all = [header, ...rows].map((row) => row.map(String));
-  const widths = header.map((_, i) => Math.max(...all.map((row) => row[i].length)));
-  const line = (row) => row.map((cell, i) => (i === 0 ? cell.padEnd(widths[i]) : cell.padStart(widths[i])));
-  [line(all[0]), widths.map((w) => '-'.repeat(w)), ...all.slice(1).map(line)]
-    .forEach((row) => console.log(row.join('  ').trimEnd()));
-}
 
 const server = await serve();
 const browser = await launch();

@@ -13,6 +13,7 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { gzipSync } from 'node:zlib';
 import { PAGE_DIR, click, launch, serve, until } from '../test/browser.mjs';
+import { median, table } from './figures.mjs';
 
 const LOADS = 20; // of each page, taken in turns
 // Between two loads: what a closed tab still does (the page opens its terminal after the menu)
@@ -31,19 +32,6 @@ const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
 const kb = (bytes) => (bytes / 1000).toFixed(1);
 const gz = (bytes) => gzipSync(bytes, { level: 9 }).length;
 const met = (ok) => (ok ? 'goal met' : 'goal not met');
-const median = (xs) => {
-  const s = [...xs].sort((a, b) => a - b);
-  return (s[Math.floor((s.length - 1) / 2)] + s[Math.ceil((s.length - 1) / 2)]) / 2;
-};
-
-// Rows of cells as a plain-text table: the first column to the left, the others to the right.
-function table(header, rows) {
-  const all = [header, ...rows].map((row) => row.map(String));
-  const widths = header.map((_, i) => Math.max(...all.map((row) => row[i].length)));
-  const line = (row) => row.map((cell, i) => (i === 0 ? cell.padEnd(widths[i]) : cell.padStart(widths[i])));
-  [line(all[0]), widths.map((w) => '-'.repeat(w)), ...all.slice(1).map(line)]
-    .forEach((row) => console.log(row.join('  ').trimEnd()));
-}
 
 // ------------------------------------------------------------------- the machine
 

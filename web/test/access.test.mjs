@@ -1,26 +1,15 @@
 // The web page for a screen reader and for reduced motion: axe-core's rules at the menu and in a
 // fight, on a laptop and on a phone; the fight's text in the browser's accessibility tree; and
 // a page that stops moving when motion is reduced, in the middle of a fight too.
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { createRequire } from 'node:module';
 import { KnownDevices } from 'puppeteer-core';
-import { click, launch, openOn, serve, sleep, until } from './browser.mjs';
+import { click, openOn, servedBrowser, sleep, until } from './browser.mjs';
 
 const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
 
-let server;
-let browser;
-
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const session = servedBrowser();
 
 const LAPTOP = { name: 'a laptop (1366 x 768)', viewport: { width: 1366, height: 768 } };
 const PHONE = { name: 'a phone (iPhone 13)', device: KnownDevices['iPhone 13'] };
@@ -28,7 +17,7 @@ const PHONE = { name: 'a phone (iPhone 13)', device: KnownDevices['iPhone 13'] }
 // Opens the page on the screen, with the media features asked for, and waits for the menu and
 // the terminal; checks at the end that no page error came.
 async function openGame(t, screen, media = []) {
-  return (await openOn(t, browser, server.url, { ...screen, media })).page;
+  return (await openOn(t, session.browser, session.server.url, { ...screen, media })).page;
 }
 
 // Starts a fight as the player does on that screen: a tap or a click on Play.

@@ -6,6 +6,7 @@ import { existsSync } from 'node:fs';
 import { extname, join, normalize, resolve, dirname, sep } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import assert from 'node:assert/strict';
+import { after, before } from 'node:test';
 import puppeteer, { KnownDevices } from 'puppeteer-core';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -106,6 +107,21 @@ export async function open(browser, url) {
   page.on('console', (message) => consoleLines.push(`${message.type()}: ${message.text()}`));
   await page.goto(url, { waitUntil: 'load' });
   return { page, errors, consoleLines };
+}
+
+// The page served and a browser launched once for the tests of a file, both closed after them:
+// session.server and session.browser.
+export function servedBrowser() {
+  const session = { server: null, browser: null };
+  before(async () => {
+    session.server = await serve();
+    session.browser = await launch();
+  });
+  after(async () => {
+    await session.browser?.close();
+    await session.server?.close();
+  });
+  return session;
 }
 
 // Opens the page in a new tab on a screen: a device of puppeteer's (or its name) or a viewport,

@@ -1,12 +1,12 @@
 // The web page in a real browser: Debian's chromium, headless, driven by puppeteer-core. Each
 // test opens the page afresh; none may raise an error in the page.
-import { after, before, describe, it } from 'node:test';
+import { after, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdir, readFile } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { KnownDevices } from 'puppeteer-core';
-import { SHOTS, click, launch, open, openOn, serve, sleep, until } from './browser.mjs';
+import { SHOTS, click, launch, open, openOn, servedBrowser, sleep, until } from './browser.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const FIRST_SCREEN = await readFile(join(here, 'first-screen.txt'), 'utf8');
@@ -16,22 +16,11 @@ const DESKTOP_MENU = await readFile(join(here, '..', '..', 'docs', 'menu.png'));
 const PLAY = [600, 300];
 const QUIT = [600, 420];
 
-let server;
-let browser;
-
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const session = servedBrowser();
 
 // Opens the page and waits for the game's menu; checks at the end that no page error came.
 async function start(t) {
-  const opened = await open(browser, server.url);
+  const opened = await open(session.browser, session.server.url);
   t.after(async () => {
     assert.deepEqual(opened.errors, [], 'the page raised errors');
     await opened.page.close();
@@ -336,7 +325,7 @@ describe('the web page', () => {
   ];
   for (const { what, show, touchPoints } of KEYPAD_SHOWN) {
     it(`gives the terminal the keyboard with ${what}`, async (t) => {
-      const opened = await open(browser, 'about:blank');
+      const opened = await open(session.browser, 'about:blank');
       const { page } = opened;
       t.after(async () => {
         assert.deepEqual(opened.errors, [], 'the page raised errors');
@@ -348,7 +337,7 @@ describe('the web page', () => {
           Object.defineProperty(Navigator.prototype, 'maxTouchPoints', { get: () => n });
         }, touchPoints);
       }
-      await page.goto(server.url, { waitUntil: 'load' });
+      await page.goto(session.server.url, { waitUntil: 'load' });
       await until(page, () => window.kestoval.state === 'running');
       await waitForMenu(page);
       await until(page, () => window.kestoval.terminal === 'ready');
@@ -512,7 +501,7 @@ describe('the web page', () => {
         return clear.apply(this, args);
       };
     });
-    const other = await browser.newPage();
+    const other = await session.browser.newPage();
     t.after(() => other.close());
     await other.bringToFront();
     await until(page, () => document.hidden);
@@ -552,7 +541,7 @@ const SCREENS = [
 
 // Opens the page on a screen (a device of puppeteer's, or a viewport), with the menu shown.
 async function startOn(t, screen) {
-  const opened = await openOn(t, browser, server.url, screen);
+  const opened = await openOn(t, session.browser, session.server.url, screen);
   await waitForMenu(opened.page);
   return opened;
 }
@@ -713,14 +702,14 @@ describe('the web page on every screen', () => {
   });
 
   it('plays a whole fight by taps alone on a phone', async (t) => {
-    const opened = await open(browser, 'about:blank');
+    const opened = await open(session.browser, 'about:blank');
     const { page } = opened;
     t.after(async () => {
       assert.deepEqual(opened.errors, [], 'the page raised errors');
       await page.close();
     });
     await page.emulate(KnownDevices['iPhone 13']);
-    await page.goto(server.url, { waitUntil: 'load' });
+    await page.goto(session.server.url, { waitUntil: 'load' });
     await until(page, () => window.kestoval.state === 'running');
     await waitForMenu(page);
     await until(page, () => window.kestoval.terminal === 'ready');
@@ -749,7 +738,7 @@ describe('the web page without WebGL', () => {
   it('says that WebGL is needed, and shows no menu', async (t) => {
     const plain = await launch({ webgl: false });
     t.after(() => plain.close());
-    const { page, errors } = await open(plain, server.url);
+    const { page, errors } = await open(plain, session.server.url);
     // The game could not open its window, and ended.
     await until(page, () => window.kestoval.state === 'no-webgl');
     assert.equal(await page.evaluate(() => window.kestoval.exitStatus), 1);

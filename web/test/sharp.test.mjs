@@ -1,29 +1,18 @@
 // The game's window at every pixel density: its drawing buffer follows its displayed size in
 // device pixels, the picture is the game's 1200 x 600 one at the screen's pixels, and the game's
 // clicks stay in its own pixels.
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { KnownDevices } from 'puppeteer-core';
-import { SHOTS, click, launch, open, openOn, serve, sleep, until } from './browser.mjs';
+import { SHOTS, click, open, openOn, servedBrowser, sleep, until } from './browser.mjs';
 
-let server;
-let browser;
-
-before(async () => {
-  server = await serve();
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.close();
-});
+const session = servedBrowser();
 
 // Opens the page on the screen and waits for the menu and the terminal.
 async function openGame(t, screen) {
-  const { page } = await openOn(t, browser, server.url, screen);
+  const { page } = await openOn(t, session.browser, session.server.url, screen);
   await sleep(200);
   return page;
 }
@@ -177,7 +166,7 @@ describe('the game\'s window at every pixel density', () => {
       await writeFile(join(SHOTS, `canvas-fight-${ratio}x.png`), pictures[ratio].fight);
     }
     for (const what of ['menu', 'fight']) {
-      const page = (await browser.pages()).at(-1);
+      const page = (await session.browser.pages()).at(-1);
       const result = await reducedDifference(page, pictures[1][what], pictures[2][what]);
       t.diagnostic(`${what}: ${JSON.stringify(result)}`);
       assert.deepEqual(result.sizes, [1200, 600, 2400, 1200]);
@@ -199,7 +188,7 @@ describe('the game\'s window at every pixel density', () => {
   });
 
   it('samples the pixel font smoothly only where the picture is drawn smaller than 1200 x 600', async (t) => {
-    const opened = await open(browser, 'about:blank');
+    const opened = await open(session.browser, 'about:blank');
     const { page } = opened;
     t.after(async () => {
       assert.deepEqual(opened.errors, [], 'the page raised errors');
@@ -233,7 +222,7 @@ describe('the game\'s window at every pixel density', () => {
       return [...new Set(found)];
     });
     await page.setViewport(wide(1).viewport);
-    await page.goto(server.url, { waitUntil: 'load' });
+    await page.goto(session.server.url, { waitUntil: 'load' });
     await until(page, () => window.kestoval.state === 'running' && window.kestoval.terminal === 'ready');
     await untilFollows(page);
     assert.deepEqual(await filters(), ['nearest'], 'at its own size');

@@ -45,6 +45,12 @@ export const WINDOW_FULL = 1200;
 export const WINDOW_COMFORTABLE = 240;
 export const STACKED_ROWS = 8;
 
+// The window's Options and Quit buttons are a sixteenth of its height tall. Where that is less
+// than the smallest target a finger should be given (24 CSS px, WCAG's minimum), the page shows
+// the menu's buttons at a finger's size over the window's own (page.css's #menu.fingers).
+export const TARGET_SMALLEST = 24;
+export const menuForFingers = (window) => window.height / 16 < TARGET_SMALLEST;
+
 // The terminal's width for the game's longest line with a cell of this size, its scroll bar
 // included.
 export const terminalWidth = (cell) => Math.ceil(COLUMNS * cell.width) + SCROLLBAR + 1;

@@ -9,7 +9,7 @@
 // as on a desktop terminal; raylib's own log lines go to the browser's console instead. What the
 // player types is edited (line_editor.js) and queued line by line for the game's standard input
 // (terminal_page.cpp reads it).
-import { COLUMNS, FONT_LARGEST, chooseLayout } from './layout.js';
+import { COLUMNS, FONT_LARGEST, chooseLayout, menuForFingers } from './layout.js';
 import { createEditor, drop, markSeen, take, type } from './line_editor.js';
 import { menuKeys, tabAndEscape } from './keyboard.js';
 import { cellAt, openTerminal, scrollByTouch, terminalOptions } from './terminal.js';
@@ -124,6 +124,7 @@ function layout() {
   page.classList.toggle('stacked', chosen.arrangement === 'stacked');
   page.style.setProperty('--key-height', `${chosen.keyHeight}px`);
   place(windowBox, boxes.window);
+  menu.classList.toggle('fingers', menuForFingers(boxes.window));
   place(bar, boxes.bar);
   place(consoleBox, boxes.console);
   if (boxes.keypad !== null) {

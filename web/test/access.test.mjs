@@ -23,8 +23,7 @@ async function openGame(t, screen, media = []) {
 // Starts a fight as the player does on that screen: a tap or a click on Play.
 async function play(page, { device }) {
   if (device) {
-    const box = await (await page.$('#canvas')).boundingBox();
-    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    await page.tap('#menu .play');
   } else {
     await click(page, 600, 300);
   }
@@ -44,7 +43,8 @@ async function playTurn(page, text) {
 async function axeFindings(page) {
   await page.addScriptTag({ path: AXE });
   const results = await page.evaluate(async () => {
-    const found = await window.axe.run(document);
+    // Target size (WCAG 2.2's 2.5.8) is off by default in axe; Lighthouse checks it.
+    const found = await window.axe.run(document, { rules: { 'target-size': { enabled: true } } });
     const brief = (rule) => `${rule.id} (${rule.impact}): ${rule.nodes.map((n) => n.target.join(' ')).join(', ')}`;
     return {
       violations: found.violations.map(brief),

@@ -166,15 +166,26 @@ export async function until(page, test, arg, timeout = 10000) {
   }
 }
 
-// A click on the game's window at its own pixel (x, y), held as a player's is.
-export async function click(page, x, y) {
-  const box = await (await page.$('#canvas')).boundingBox();
-  const scale = box.width / 1200;
-  // The pointer comes to the button from beside it, as a player's does: the game knows where the
-  // pointer is only from its moves.
-  await page.mouse.move(box.x + (x - 20) * scale, box.y + y * scale);
-  await page.mouse.move(box.x + x * scale, box.y + y * scale, { steps: 2 });
+// A click at (x, y) of the page, held as a player's is. The pointer comes to it from beside it,
+// as a player's does: the game knows where the pointer is only from its moves.
+async function heldClick(page, x, y) {
+  await page.mouse.move(x - 20, y);
+  await page.mouse.move(x, y, { steps: 2 });
   await page.mouse.down();
   await new Promise((ok) => setTimeout(ok, 100));
   await page.mouse.up();
+}
+
+// A click on the game's window at its own pixel (x, y).
+export async function click(page, x, y) {
+  const box = await (await page.$('#canvas')).boundingBox();
+  const scale = box.width / 1200;
+  await heldClick(page, box.x + x * scale, box.y + y * scale);
+}
+
+// A click on Play as the player sees it: the window's own button, or the page's where the window
+// is too small for a finger (page.css's #menu.fingers).
+export async function clickPlayButton(page) {
+  const box = await (await page.$('#menu .play')).boundingBox();
+  await heldClick(page, box.x + box.width / 2, box.y + box.height / 2);
 }

@@ -6,7 +6,7 @@ import { mkdir, readFile } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { KnownDevices } from 'puppeteer-core';
-import { SHOTS, click, launch, open, openOn, servedBrowser, sleep, until } from './browser.mjs';
+import { SHOTS, click, clickPlayButton, launch, open, openOn, servedBrowser, sleep, until } from './browser.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const FIRST_SCREEN = await readFile(join(here, 'first-screen.txt'), 'utf8');
@@ -549,12 +549,11 @@ async function startOn(t, screen) {
 // Starts a fight as the player would: a tap on a touch screen, a click elsewhere.
 async function playOn(page, touch) {
   if (touch) {
-    const box = await (await page.$('#canvas')).boundingBox();
-    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
-    await until(page, () => window.kestoval.reading);
+    await page.tap('#menu .play');
   } else {
-    await clickPlay(page);
+    await clickPlayButton(page);
   }
+  await until(page, () => window.kestoval.reading);
   await sleep(300);
 }
 
@@ -713,8 +712,12 @@ describe('the web page on every screen', () => {
     await until(page, () => window.kestoval.state === 'running');
     await waitForMenu(page);
     await until(page, () => window.kestoval.terminal === 'ready');
-    const box = await (await page.$('#canvas')).boundingBox();
-    await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    // The menu's buttons are the page's own here, a finger's size: Options does nothing.
+    assert.equal(await page.$eval('#menu', (e) => e.classList.contains('fingers')), true);
+    await page.tap('#menu .options');
+    await sleep(300);
+    assert.equal(await page.evaluate(() => window.kestoval.reading), false, 'Options started a fight');
+    await page.tap('#menu .play');
     await until(page, () => window.kestoval.reading);
     const tapLine = async (keys) => {
       const reads = await page.evaluate(() => window.kestoval.reads);

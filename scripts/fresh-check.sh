@@ -27,7 +27,8 @@
 #   KESTOVAL_FRESH_PARALLEL=0   check the suites one after the other (default: side by side,
 #                               which is shorter even on 2 cores: the downloads overlap the builds)
 #   KESTOVAL_FRESH_DIR          where roots and logs go (default: a new folder under /var/tmp)
-#   XDG_CACHE_HOME              where the roots' tarballs are cached (see fresh-root.sh)
+#   XDG_CACHE_HOME              where the roots' tarballs are cached (see fresh-root.sh), and
+#                               the compiler cache of each suite's test builds (kestoval/fresh/)
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 repo=$(cd "$here/.." && pwd)
@@ -97,9 +98,13 @@ run_suite() { # run_suite SUITE ROOT LOGDIR
   # of the build begins (cmake's first "-- " line). No DISPLAY goes in: the root's own Xvfb
   # serves the window tests, and every X server that the suite starts is then one of the
   # root's, with its lock files in the root's /tmp.
-  local t0 t1 t2 t3 rc=0
+  # The test builds compile through ccache, which the test command installs; its folder is kept
+  # between checks of the suite, so that a check compiles only what no earlier root of the
+  # suite compiled with the same compiler (ccache hashes the compiler too).
+  local t0 t1 t2 t3 rc=0 compiled=$cache/$suite-ccache
+  mkdir -p "$compiled"
   t0=$(now)
-  "$here/fresh-root.sh" run "$root" sh -c "cd $CLONE && scripts/test.sh" \
+  KESTOVAL_ROOT_CCACHE=$compiled "$here/fresh-root.sh" run "$root" sh -c "cd $CLONE && scripts/test.sh" \
     </dev/null 2>&1 | while IFS= read -r line; do printf '%s %s\n' "$(now)" "$line"; done \
     >"$logs/test.log" || rc=$?
   t2=$(now)
@@ -187,6 +192,10 @@ check_suite() { # check_suite SUITE
   fi
   if [ "$result" = passed ]; then rm -rf "$logs"/*.log "$logs"/*.png; fi
 }
+
+# The compiler caches of the suites' roots, one a suite.
+cache=${XDG_CACHE_HOME:-${HOME:?HOME is not set}/.cache}/kestoval/fresh
+readonly cache
 
 # The harness's command, built here once for the suites that run side by side.
 DISPLAY_COMMAND=$("$here/display.sh" --path) || die "the X harness's command could not be built"

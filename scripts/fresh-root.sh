@@ -20,6 +20,9 @@
 #       with CMD's status. stdin, stdout and stderr pass through, and so does DISPLAY: an X
 #       server started outside is reached through its abstract socket. The environment is
 #       otherwise fresh: HOME=/root, a PATH with /usr/games, LANG=C.UTF-8, TERM and CI kept.
+#       With KESTOVAL_ROOT_CCACHE=DIR, the folder DIR of this machine is mounted over the root's
+#       /root/.cache/ccache, ccache's folder there: a build through ccache in the root (the test
+#       builds) finds what an earlier root of the same suite compiled, with the same compiler.
 #   scripts/fresh-root.sh remove DIR
 #       Deletes a root made by `create`; refuses any other folder, or one with mounts inside.
 #
@@ -183,17 +186,26 @@ cmd_run() { # cmd_run DIR CMD [ARG...]
   for v in DISPLAY TERM CI; do
     if [ -n "${!v:-}" ]; then env+=("$v=${!v}"); fi
   done
+  local cache=${KESTOVAL_ROOT_CCACHE:-}
+  if [ -n "$cache" ]; then
+    [ -d "$cache" ] || die "KESTOVAL_ROOT_CCACHE=$cache is not a folder"
+    cache=$(cd "$cache" && pwd)
+  fi
   # The mounts live in the new namespace only: they go when its last process ends.
   # shellcheck disable=SC2016 # the inner shell expands its own arguments
   exec unshare -m --propagation private -- /bin/sh -c '
     set -e
-    dir=$1
-    shift
+    dir=$1 cache=$2
+    shift 2
     mount -t proc proc "$dir/proc"
     mount --rbind /dev "$dir/dev"
     mount -t sysfs sysfs "$dir/sys"
+    if [ -n "$cache" ]; then
+      mkdir -p "$dir/root/.cache/ccache"
+      mount --bind "$cache" "$dir/root/.cache/ccache"
+    fi
     cd "$dir"
-    exec chroot "$dir" /usr/bin/env -i "$@"' fresh-root "$dir" "${env[@]}" "$@"
+    exec chroot "$dir" /usr/bin/env -i "$@"' fresh-root "$dir" "$cache" "${env[@]}" "$@"
 }
 
 cmd_remove() { # cmd_remove DIR

@@ -28,4 +28,6 @@ esac
 scripts/deps.sh --web --browser >/dev/null
 scripts/web.sh
 cd web
-node --test test/
+# The browser's tests mostly wait (a page's load, the game's frames): four files at a time keep
+# two cores busy, where node's own choice on two cores is one at a time.
+node --test --test-concurrency=4 test/*.test.mjs

@@ -1,0 +1,236 @@
+// The web page on the screens people have, in a real browser (as page.test.mjs): during a fight
+// the window, the terminal with its prompt and, on a touch screen, the keypad all in view, on
+// phones turned either way, a zoomed page, tablets and large screens; a finger's scroll, and a
+// fight played by taps alone. The screenshots are kept in build/web-shots/.
+import { after, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { mkdir } from 'node:fs/promises';
+import { join } from 'node:path';
+import { KnownDevices } from 'puppeteer-core';
+import { SHOTS, clickPlayButton, open, openOn, servedBrowser, sleep, until } from './browser.mjs';
+import { fightOver, nextRead, transcript, waitForMenu } from './game.mjs';
+
+const session = servedBrowser();
+
+// The screens people have, as table rows: phones in both orientations, a laptop's page zoomed
+// to 200 %, tablets, laptops and desktops. device: one of puppeteer's, a touch screen (the keypad
+// is shown); rows: the fewest terminal rows in view; first: the whole first screen of a fight in
+// view; grows: the window shown larger than its own 1200 x 600.
+const SCREENS = [
+  { name: '320x568', device: 'iPhone SE', rows: 6 },
+  { name: '568x320', device: 'iPhone SE landscape', rows: 6 },
+  { name: '360x640', device: 'Galaxy S5', rows: 12 },
+  { name: '640x360', device: 'Galaxy S5 landscape', rows: 8 },
+  { name: '375x667', device: 'iPhone 8', rows: 12 },
+  { name: '667x375', device: 'iPhone 8 landscape', rows: 8 },
+  { name: '390x844', device: 'iPhone 13', rows: 12 },
+  { name: '844x390', device: 'iPhone 13 landscape', rows: 8 },
+  { name: '683x384@2x', viewport: { width: 683, height: 384, deviceScaleFactor: 2 }, rows: 8 },
+  { name: 'ipad-768x1024', device: 'iPad Mini', first: true },
+  { name: 'ipad-1024x768', device: 'iPad Mini landscape', first: true },
+  { name: '1440x900@2x', viewport: { width: 1440, height: 900, deviceScaleFactor: 2 }, first: true },
+  { name: '2560x1440', viewport: { width: 2560, height: 1440 }, first: true, grows: true },
+  { name: '1920x1080', viewport: { width: 1920, height: 1080 }, first: true, grows: true },
+  { name: '1366x768', viewport: { width: 1366, height: 768 }, first: true },
+  { name: '1280x720', viewport: { width: 1280, height: 720 }, first: true },
+  { name: '1024x700', viewport: { width: 1024, height: 700 }, first: true },
+  { name: '1024x600', viewport: { width: 1024, height: 600 }, rows: 40 },
+];
+
+// Opens the page on a screen (a device of puppeteer's, or a viewport), with the menu shown.
+async function startOn(t, screen) {
+  const opened = await openOn(t, session.browser, session.server.url, screen);
+  await waitForMenu(opened.page);
+  return opened;
+}
+
+// Starts a fight as the player would: a tap on a touch screen, a click elsewhere.
+async function playOn(page, touch) {
+  if (touch) {
+    await page.tap('#menu .play');
+  } else {
+    await clickPlayButton(page);
+  }
+  await until(page, () => window.kestoval.reading);
+  await sleep(300);
+}
+
+// What the player sees of the page: the boxes, the terminal's lines in view, the layout.
+function seen(page) {
+  return page.evaluate(() => {
+    const rect = (id) => document.getElementById(id).getBoundingClientRect().toJSON();
+    const canvas = document.getElementById('canvas');
+    const root = document.documentElement;
+    return {
+      width: window.innerWidth,
+      height: window.innerHeight,
+      scrolls: root.scrollHeight > window.innerHeight || root.scrollWidth > window.innerWidth ||
+        window.scrollY !== 0 || window.scrollX !== 0,
+      layout: window.kestoval.layout,
+      canvas: rect('canvas'),
+      buffer: [canvas.width, canvas.height],
+      terminal: rect('terminal'),
+      keypad: document.getElementById('keypad').hidden ? null : rect('keypad'),
+      visible: window.kestoval.visibleLines(),
+    };
+  });
+}
+
+// The requirements of every screen, during a fight: the window, the terminal with the game's
+// prompt and, on a touch screen, the keypad, all in view together, without scrolling the page.
+function checkFight(view, { rows, first, grows, touch, longest }) {
+  const { layout, canvas, terminal, keypad, width, height } = view;
+  const inView = (box, what) => assert.ok(box.left >= 0 && box.top >= 0 && box.right <= width + 0.5 &&
+    box.bottom <= height + 0.5, `${what} ${JSON.stringify(box)} out of the ${width} x ${height} view`);
+  const apart = (a, b, what) => assert.ok(a.right <= b.left || b.right <= a.left || a.bottom <= b.top ||
+    b.bottom <= a.top, `${what} overlap`);
+  assert.ok(!view.scrolls, 'the page scrolls');
+  inView(canvas, 'the window');
+  inView(terminal, 'the terminal');
+  apart(canvas, terminal, 'the window and the terminal');
+  assert.equal(keypad !== null, touch, 'the keypad is shown on a touch screen');
+  if (keypad !== null) {
+    inView(keypad, 'the keypad');
+    apart(keypad, terminal, 'the keypad and the terminal');
+    apart(keypad, canvas, 'the keypad and the window');
+  }
+  assert.ok(Math.abs(canvas.width - 2 * canvas.height) <= 1, `canvas ${canvas.width} x ${canvas.height}`);
+  assert.ok(layout.fontSize >= (width < 360 ? 10 : 11), `font ${layout.fontSize} px`);
+  // No band of empty page: the terminal reaches the page's right edge, the keypad its foot.
+  assert.ok(terminal.right >= width - 10, `the terminal ends at ${terminal.right} of ${width}`);
+  if (keypad !== null) {
+    assert.ok(keypad.bottom >= height - 10, `the keypad ends at ${keypad.bottom} of ${height}`);
+  }
+  // The game's prompt, the action menu, is in view, and no line of the fight wraps.
+  assert.ok(view.visible.includes('3. Escape'), view.visible.join('|'));
+  assert.ok(layout.columns > longest, `${layout.columns} columns for a line of ${longest}`);
+  assert.ok(layout.rows >= (first ? 46 : rows), `${layout.rows} rows in view`);
+  if (first) {
+    // The fight's whole first screen is in view, the mage's name included.
+    assert.ok(view.visible.includes('Tobrik le dieu'), view.visible.slice(0, 3).join('|'));
+  }
+  if (grows) {
+    // The window takes the room beside a terminal as wide as the game's longest line.
+    assert.ok(canvas.width > 1200, `canvas ${canvas.width} wide`);
+    assert.ok(layout.columns <= 48, `${layout.columns} columns`);
+  }
+  if (width > height && height < 500) {
+    assert.equal(layout.arrangement, 'side', 'a landscape phone has the window beside the terminal');
+  }
+}
+
+const viewRow = (name, view) => {
+  const { layout, canvas, buffer, keypad, height } = view;
+  return `${name.padEnd(14)} rows ${String(layout.rows).padStart(3)}  font ${layout.fontSize} px  ` +
+    `canvas ${Math.round(canvas.width)} x ${Math.round(canvas.height)} CSS px, buffer ${buffer[0]} x ${buffer[1]}  ` +
+    `keypad ${keypad === null ? 'hidden' : keypad.bottom <= height + 0.5 ? 'in view' : 'OUT OF VIEW'}`;
+};
+
+describe('the web page on every screen', () => {
+  const table = [];
+  after(() => {
+    console.log(`the page's layout during a fight, screen by screen:\n${table.join('\n')}`);
+  });
+
+  it('fits every screen during a fight: the window, the terminal and its prompt, the keypad', async (t) => {
+    await mkdir(SHOTS, { recursive: true });
+    for (const screen of SCREENS) {
+      await t.test(screen.name, async (st) => {
+        const { page } = await startOn(st, screen);
+        const touch = Boolean(screen.device);
+        await playOn(page, touch);
+        const file = join(SHOTS, `${screen.name}.png`);
+        await page.screenshot({ path: file });
+        const view = await seen(page);
+        const longest = Math.max(...(await transcript(page)).split('\n').map((l) => [...l].length));
+        table.push(viewRow(screen.name, view));
+        st.diagnostic(`${viewRow(screen.name, view)}  screenshot: ${file}`);
+        checkFight(view, { ...screen, touch, longest });
+      });
+    }
+  });
+
+  it('follows a phone turned in the middle of a fight, and turned back', async (t) => {
+    const { page } = await startOn(t, { device: 'iPhone 13' });
+    await playOn(page, true);
+    const longest = 44;
+    for (const device of ['iPhone 13 landscape', 'iPhone 13']) {
+      await page.emulate(KnownDevices[device]);
+      const wanted = device.endsWith('landscape') ? 'side' : 'stacked';
+      await until(page, (arrangement) => window.kestoval.layout.arrangement === arrangement, wanted);
+      await sleep(200);
+      await page.screenshot({ path: join(SHOTS, `turned-${device.replaceAll(' ', '-')}.png`) });
+      checkFight(await seen(page), { rows: 8, touch: true, longest });
+    }
+    // The fight goes on.
+    const reads = await page.evaluate(() => window.kestoval.reads);
+    await page.tap('#keypad button[data-key="1"]');
+    await page.tap('#keypad button[data-key="Enter"]');
+    await nextRead(page, reads);
+    assert.match(await transcript(page), /\nFire Ball\n/);
+  });
+
+  it('scrolls the terminal under a finger, as the wheel does', async (t) => {
+    const { page } = await startOn(t, { device: 'iPhone 13' });
+    await playOn(page, true);
+    const viewport = () => page.evaluate(() => window.kestoval.visibleLines());
+    assert.ok(!(await viewport()).includes('Tobrik le dieu'), 'the first screen is taller than the terminal');
+    const box = await (await page.$('#terminal')).boundingBox();
+    const client = await page.createCDPSession();
+    const drag = async (from, to) => {
+      const x = box.x + box.width / 2;
+      await client.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x, y: from }] });
+      for (let step = 1; step <= 10; step += 1) {
+        const y = from + ((to - from) * step) / 10;
+        await client.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x, y }] });
+      }
+      await client.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      await sleep(100);
+    };
+    // A finger drawn down brings back the earlier lines: the mage's name, at the top.
+    await drag(box.y + 10, box.y + box.height - 10);
+    await drag(box.y + 10, box.y + box.height - 10);
+    assert.ok((await viewport()).includes('Tobrik le dieu'), (await viewport()).slice(0, 3).join('|'));
+    assert.equal(await page.evaluate(() => window.scrollY), 0, 'the page itself did not move');
+    // Drawn up, it goes back to the prompt.
+    await drag(box.y + box.height - 10, box.y + 10);
+    await drag(box.y + box.height - 10, box.y + 10);
+    assert.ok((await viewport()).includes('3. Escape'), (await viewport()).join('|'));
+  });
+
+  it('plays a whole fight by taps alone on a phone', async (t) => {
+    const opened = await open(session.browser, 'about:blank');
+    const { page } = opened;
+    t.after(async () => {
+      assert.deepEqual(opened.errors, [], 'the page raised errors');
+      await page.close();
+    });
+    await page.emulate(KnownDevices['iPhone 13']);
+    await page.goto(session.server.url, { waitUntil: 'load' });
+    await until(page, () => window.kestoval.state === 'running');
+    await waitForMenu(page);
+    await until(page, () => window.kestoval.terminal === 'ready');
+    // The menu's buttons are the page's own here, a finger's size: Options does nothing.
+    assert.equal(await page.$eval('#menu', (e) => e.classList.contains('fingers')), true);
+    await page.tap('#menu .options');
+    await sleep(300);
+    assert.equal(await page.evaluate(() => window.kestoval.reading), false, 'Options started a fight');
+    await page.tap('#menu .play');
+    await until(page, () => window.kestoval.reading);
+    const tapLine = async (keys) => {
+      const reads = await page.evaluate(() => window.kestoval.reads);
+      for (const key of keys) {
+        await page.tap(`#keypad button[data-key="${key}"]`);
+      }
+      await page.tap('#keypad button[data-key="Enter"]');
+      return reads;
+    };
+    // Fire Ball, its codes parted by taps on the space key; a mistake taken back first.
+    await nextRead(page, await tapLine(['2', ' ', '0', ' ', '1', ' ', '7', 'Backspace', '0']));
+    assert.match(await transcript(page), /\nTobrik le dieu casts Fire Ball\n/);
+    // The phone's keyboard was never asked for: the terminal does not have the keys.
+    assert.equal(await page.evaluate(() => document.activeElement.closest('#terminal')), null);
+    await page.tap('#keypad button[data-key="End"]');
+    await fightOver(page);
+  });
+});

@@ -8,6 +8,8 @@
 // a font of at least FONT_SMALLEST; a window of at least WINDOW_COMFORTABLE; the terminal's rows,
 // up to a fight's whole first screen; the larger font; the larger window; the key in view; more
 // rows still. A font above FONT_LARGEST is tried only where the window keeps WINDOW_FULL.
+// The key stands only where it takes no row the terminal would count, so its height never moves
+// the window: the page lays the window out before it measures the key.
 
 // The game's longest line is 44 characters ("Spells: " and three spells' names); the terminal
 // is a little wider, so that no line of a fight wraps. A fight's first screen is 45 lines from

@@ -15,6 +15,17 @@ const loadScript = (src) => new Promise((loaded, failed) => {
   document.body.appendChild(script);
 });
 
+// The terminal's style sheet comes with its script: nothing else needs it, and the window's
+// first frame does not wait for it.
+const loadStyle = (href) => new Promise((loaded, failed) => {
+  const link = document.createElement('link');
+  link.rel = 'stylesheet';
+  link.href = href;
+  link.onload = loaded;
+  link.onerror = () => failed(new Error(`${href} did not load`));
+  document.head.appendChild(link);
+});
+
 // The terminal's options (the page adds its own where it opens it).
 export const terminalOptions = (fontSize) => ({
   convertEol: true,
@@ -25,8 +36,10 @@ export const terminalOptions = (fontSize) => ({
 
 // Loads xterm.js and opens a terminal in the element: answers { term, fit }.
 export async function openTerminal(element, options) {
+  const style = loadStyle('xterm/xterm.css');
   await loadScript('xterm/xterm.js');
   await loadScript('xterm/addon-fit.js');
+  await style;
   const term = new window.Terminal(options);
   const fit = new window.FitAddon.FitAddon();
   term.loadAddon(fit);

@@ -73,6 +73,17 @@ describe('the layout', () => {
     });
   }
 
+  it('places the window whatever the key\'s height: the page lays it out before measuring the key', () => {
+    for (const screen of SCREENS) {
+      const name = `${screen.width}x${screen.height}${screen.keypad ? ' with the keypad' : ''}`;
+      const folded = chooseLayout({ ...screen, cell: dejavu(screen.ratio), keyHeight: () => Infinity });
+      for (const height of [() => 0, () => 60, keyHeight, () => 400]) {
+        const shown = chooseLayout({ ...screen, cell: dejavu(screen.ratio), keyHeight: height });
+        assert.deepEqual(folded.boxes.window, shown.boxes.window, `${name}, a key ${height(320)} px high`);
+      }
+    }
+  });
+
   it('shrinks the window on a landscape phone before the terminal loses rows', () => {
     const phone = { width: 844, height: 390, keypad: true, cell: dejavu(3), keyHeight };
     const chosen = chooseLayout(phone);

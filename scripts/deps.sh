@@ -294,6 +294,12 @@ build_raylib() { # build_raylib DEPS MIRROR OWN_GLFW(0|1) [HARDENED(0|1)]
     common+=(-DCMAKE_C_FLAGS="$cflags" -DCMAKE_C_FLAGS_RELEASE=-DNDEBUG
       -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_SHARED_LINKER_FLAGS="$ldflags")
   fi
+  if [ "$hardened" -eq 0 ] && command -v ccache >/dev/null 2>&1; then
+    # Through ccache where the test set-up installed it, the build folder's random name left out
+    # of what it hashes: a new machine whose compiler cache is kept (scripts/fresh-check.sh)
+    # compiles GLFW and raylib once. The packages' hardened build always compiles anew.
+    common+=("-DCMAKE_C_COMPILER_LAUNCHER=env;CCACHE_BASEDIR=$work;CCACHE_NOHASHDIR=true;ccache")
+  fi
   local -a find_glfw=()
   if [ -n "$glfw_v" ]; then
     run_logged "$logf" dpkg-source -x "$work/dl/glfw3_${glfw_v#*:}.dsc" "$work/glfw-src"

@@ -14,9 +14,10 @@ export async function canvasPng(page) {
   return (await page.$('#canvas')).screenshot({ type: 'png' });
 }
 
-// How many pixels differ between two PNG images of the same size (decoded in the page).
-export async function differingPixels(page, a, b) {
-  return page.evaluate(async (first, second) => {
+// Decodes PNG images in the page and answers what compare (a function of the decoded images,
+// each { width, height, data } as ImageData's, run in the page) makes of them.
+export function comparedInPage(page, pngs, compare) {
+  return page.evaluate(async (images, source) => {
     const pixels = async (base64) => {
       const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${base64}`)).blob());
       const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
@@ -24,7 +25,15 @@ export async function differingPixels(page, a, b) {
       context.drawImage(bitmap, 0, 0);
       return { width: bitmap.width, height: bitmap.height, data: context.getImageData(0, 0, bitmap.width, bitmap.height).data };
     };
-    const [x, y] = [await pixels(first), await pixels(second)];
+    // The comparison comes as source, as evaluate's own function does.
+    const run = new Function(`return (${source});`)();
+    return run(await Promise.all(images.map(pixels)));
+  }, pngs.map((png) => Buffer.from(png).toString('base64')), compare.toString());
+}
+
+// How many pixels differ between two PNG images of the same size.
+export function differingPixels(page, a, b) {
+  return comparedInPage(page, [a, b], ([x, y]) => {
     if (x.width !== y.width || x.height !== y.height) {
       return { size: [x.width, x.height, y.width, y.height], count: -1 };
     }
@@ -36,7 +45,7 @@ export async function differingPixels(page, a, b) {
       }
     }
     return { size: [x.width, x.height], count };
-  }, Buffer.from(a).toString('base64'), Buffer.from(b).toString('base64'));
+  });
 }
 
 // Waits until the canvas shows the menu: nearly the desktop's picture of it.

@@ -7,6 +7,7 @@ import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { KnownDevices } from 'puppeteer-core';
 import { SHOTS, click, open, openOn, servedBrowser, sleep, until } from './browser.mjs';
+import { comparedInPage } from './game.mjs';
 
 const session = servedBrowser();
 
@@ -56,15 +57,7 @@ const canvasPng = async (page) => (await page.$('#canvas')).screenshot({ type: '
 // hundreds of pixels at least. averaged counts the 1x pixels that differ from the mean of their
 // block, half-pixel edges included.
 function reducedDifference(page, small, large) {
-  return page.evaluate(async (first, second) => {
-    const pixels = async (base64) => {
-      const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${base64}`)).blob());
-      const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
-      const context = canvas.getContext('2d');
-      context.drawImage(bitmap, 0, 0);
-      return { width: bitmap.width, height: bitmap.height, data: context.getImageData(0, 0, bitmap.width, bitmap.height).data };
-    };
-    const [x, y] = [await pixels(first), await pixels(second)];
+  return comparedInPage(page, [small, large], ([x, y]) => {
     const sizes = [x.width, x.height, y.width, y.height];
     if (y.width !== 2 * x.width || y.height !== 2 * x.height) {
       return { sizes };
@@ -109,7 +102,7 @@ function reducedDifference(page, small, large) {
       }
     }
     return { sizes, missing, extra, averaged };
-  }, Buffer.from(small).toString('base64'), Buffer.from(large).toString('base64'));
+  });
 }
 
 // A page where the window is shown at exactly its 1200 x 600 CSS pixels (the tests' default), at a

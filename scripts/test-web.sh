@@ -26,6 +26,7 @@ case "${1:-}" in
 esac
 
 scripts/deps.sh --web --browser >/dev/null
+npm_packages all
 scripts/web.sh
 cd web
 # The browser's tests mostly wait (a page's load, the game's frames): four files at a time keep

@@ -12,9 +12,10 @@
 # can publish it.
 #
 # The first run installs emscripten, Node.js and npm (scripts/deps.sh --web), builds raylib for
-# the web into the cache, and installs the page's npm packages from web/package-lock.json
-# (npm ci). Later runs rebuild only what changed. (The wasm preset points NODE_PATH at Debian's
-# node modules: emcc's optimizer needs acorn, which Debian installs for its own node only.)
+# the web into the cache, and installs the page's own npm packages (the terminal) from
+# web/package-lock.json (npm ci --omit=dev; scripts/test-web.sh installs the tests' too). Later
+# runs rebuild only what changed. (The wasm preset points NODE_PATH at Debian's node modules:
+# emcc's optimizer needs acorn, which Debian installs for its own node only.)
 # shellcheck source=scripts/common.sh
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -37,13 +38,7 @@ esac
 
 scripts/deps.sh --web >/dev/null
 
-# npm ci starts from nothing every time: it runs only when the lockfile changed.
-lock_digest=$(sha256sum web/package-lock.json | cut -d' ' -f1)
-if [ "$(cat web/node_modules/.kestoval-lock 2>/dev/null)" != "$lock_digest" ]; then
-  echo "web.sh: installing the page's npm packages (npm ci)" >&2
-  (cd web && npm ci --no-audit --no-fund --loglevel=error >&2)
-  printf '%s\n' "$lock_digest" >web/node_modules/.kestoval-lock
-fi
+npm_packages page
 
 cmake --preset wasm >&2
 cmake --build --preset wasm >&2

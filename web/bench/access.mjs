@@ -3,7 +3,7 @@
 // screen reader's log (access.js) costs beside the terminal's own drawing of the same lines. It
 // prints figures, says which goals are met, and fails only when a page does not work.
 //
-//   node web/bench/access.mjs        after scripts/web.sh
+//   node web/bench/access.mjs        after scripts/test-web.sh (which installs the browser's driver)
 import { readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';

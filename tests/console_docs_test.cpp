@@ -4,6 +4,7 @@
 // only counts the spells says how many there are. tests/CMakeLists.txt names the documents of
 // each kind, one line each.
 
+#include "build_paths.h"
 #include "spells.h"
 #include "support.h"
 
@@ -38,7 +39,7 @@ std::string trimmed(const std::string& text) {
 }
 
 std::vector<std::string> lines_of_file(const std::string& document) {
-    std::ifstream file(std::string(KESTOVAL_SOURCE_ROOT) + "/" + document);
+    std::ifstream file(std::string(SOURCE_ROOT) + "/" + document);
     std::vector<std::string> lines;
     std::string line;
     while (std::getline(file, line)) {

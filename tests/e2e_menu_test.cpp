@@ -1,5 +1,6 @@
 // The main menu of the running game, clicked and keyed with real X input.
 
+#include "build_paths.h"
 #include "e2e_support.h"
 #include "harness_xlib.h"
 #include "support.h"
@@ -47,7 +48,7 @@ TEST_F(E2eMenu, TheWindowCarriesTheGamesClassAndIcon) {
 #else
     EXPECT_EQ(found->instance, "Combat Kestoval");
     EXPECT_EQ(found->name, "Combat Kestoval");
-    std::ifstream entry(KESTOVAL_DESKTOP_ENTRY);
+    std::ifstream entry{std::string(DESKTOP_ENTRY_PATH)};
     std::string line;
     std::string startup_class;
     while (std::getline(entry, line)) {
@@ -63,8 +64,8 @@ TEST_F(E2eMenu, TheWindowCarriesTheGamesClassAndIcon) {
     const std::optional<std::vector<std::uint32_t>> icon =
         harness::window_cardinals(session_.x.display, session_.window, "_NET_WM_ICON");
     ASSERT_TRUE(icon.has_value()) << "the window has no _NET_WM_ICON";
-    Image expected = LoadImage(KESTOVAL_WINDOW_ICON_PNG);
-    ASSERT_NE(expected.data, nullptr) << KESTOVAL_WINDOW_ICON_PNG;
+    Image expected = LoadImage(std::string(WINDOW_ICON_PNG_PATH).c_str());
+    ASSERT_NE(expected.data, nullptr) << WINDOW_ICON_PNG_PATH;
     ImageFormat(&expected, PIXELFORMAT_UNCOMPRESSED_R8G8B8A8);
     const auto width = static_cast<std::size_t>(expected.width);
     const auto height = static_cast<std::size_t>(expected.height);

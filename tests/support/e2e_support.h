@@ -3,6 +3,7 @@
 // keeps its folder and shows the game's last lines.
 #pragma once
 
+#include "build_paths.h"
 #include "harness.h"
 
 #include <cstddef>
@@ -18,14 +19,10 @@
 
 #include <gtest/gtest.h>
 
-#ifndef KESTOVAL_GAME_PATH
-#error "KESTOVAL_GAME_PATH must name the built game"
-#endif
-
 namespace e2e {
 
 // The built game.
-inline const std::filesystem::path GAME = KESTOVAL_GAME_PATH;
+inline const std::filesystem::path GAME{GAME_PATH};
 
 // The end of the menu of a player's turn.
 inline constexpr std::string_view MENU_END = "3. Escape\n\n";

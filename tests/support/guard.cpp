@@ -5,6 +5,7 @@
 
 #include "guard.h"
 
+#include "build_paths.h"
 #include "ennemy.h"
 #include "interfaces.h"
 #include "player.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -99,14 +101,13 @@ void write_error(const std::string& text) {
     }
 }
 
-// The source file without the project's folder in front of it.
-std::string_view short_path(std::string_view path) {
-#ifdef KESTOVAL_SOURCE_ROOT
-    constexpr std::string_view ROOT = KESTOVAL_SOURCE_ROOT "/";
-    if (path.starts_with(ROOT)) {
-        path.remove_prefix(ROOT.size());
+// The source file without the project's folder in front of it. The compiler may have been given
+// paths relative to the build folder (through ccache): they are resolved first.
+std::string short_path(std::string_view place) {
+    std::string path = std::filesystem::path(place).lexically_normal().string();
+    if (path.starts_with(SOURCE_ROOT) && path.substr(SOURCE_ROOT.size()).starts_with('/')) {
+        path.erase(0, SOURCE_ROOT.size() + 1);
     }
-#endif
     return path;
 }
 

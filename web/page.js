@@ -348,11 +348,13 @@ tabAndEscape(terminalElement, () => keyOpen, () => {
 
 // ------------------------------------------------------------ the terminal
 
-// Opens the terminal. NOTE: its script and its first drawing cost more than the game's start:
-// they wait until the menu has been shown, so that the window comes first.
+// Shows the page's controls and opens the terminal. NOTE: the controls' text and fonts, the
+// terminal's script and its first drawing cost more than the game's start: they wait until the
+// menu has been shown, so that the window comes first.
 let opening = null;
 function startTerminal() {
   opening ??= (async () => {
+    page.classList.add('whole');
     ({ term, fit } = await openTerminal(terminalElement, {
       ...terminalOptions(kestoval.layout?.fontSize ?? FONT_LARGEST),
       cursorBlink: cursorBlinks(),

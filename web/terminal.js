@@ -52,6 +52,7 @@ export async function openTerminal(element, options) {
 // rounds it to the screen's device pixels. Before the font can be measured a close estimate
 // serves.
 const cells = new Map();
+let measuring = null; // one context measures every size
 export function cellAt(size) {
   const ratio = window.devicePixelRatio || 1;
   const key = `${size}@${ratio}`;
@@ -61,7 +62,8 @@ export function cellAt(size) {
   let width = 0.6 * size;
   let height = 1.17 * size;
   try {
-    const context = new OffscreenCanvas(1, 1).getContext('2d');
+    measuring ??= new OffscreenCanvas(1, 1).getContext('2d');
+    const context = measuring;
     context.font = `${size}px ${FONT_FAMILY}`;
     const metrics = context.measureText('W');
     if (metrics.width > 0 && metrics.fontBoundingBoxAscent + metrics.fontBoundingBoxDescent > 0) {

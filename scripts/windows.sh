@@ -29,6 +29,8 @@
 # With KESTOVAL_WERROR=ON in the environment (CI sets it), every warning is an error.
 # shellcheck source=scripts/common.sh
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+# shellcheck source=scripts/window_manager.sh
+. "$root/scripts/window_manager.sh"
 
 case "${1:-}" in
 "") ;;
@@ -100,7 +102,7 @@ start_failure() {
     # shellcheck disable=SC2317 # called below
     failed() {
         echo "$1"
-        kill "$game" $manager 2>/dev/null
+        kill "$game" ${manager:+"$manager"} 2>/dev/null
         if grep -q 'wine: Unhandled' "$log"; then
             sed -n '/wine: Unhandled/,$p' "$log" | head -n 30
             return 2
@@ -108,14 +110,7 @@ start_failure() {
         return 1
     }
     export WINEPREFIX=$prefix MESA_GL_VERSION_OVERRIDE=2.1 LP_NUM_THREADS=0
-    if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-        evilwm -fn fixed >/dev/null 2>&1 &
-        manager=$!
-        for i in $(seq 100); do
-            xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-            sleep 0.05
-        done
-    fi
+    start_window_manager
     # A crash makes winedbg print its report rather than show a dialog that waits.
     setarch -R "$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD \
         /d 0 /f >/dev/null 2>&1

@@ -13,7 +13,8 @@
 # Wine server has ended.
 #
 # NOTE: Wine waits 2 s at the close of a window for a window manager to answer: on a display
-# without one (an Xvfb of the tests), the script starts evilwm there for the game's run. And once
+# without one (an Xvfb of the tests), the script starts evilwm there for the game's run
+# (window_manager.sh). And once
 # the game has ended, what is left of Wine (its services) is ended at once rather than waited
 # for; the prefix is thrown away then.
 set -euo pipefail
@@ -40,14 +41,10 @@ game="" manager=""
 stop() {
     if [ -n "$game" ]; then kill -TERM "$game" 2>/dev/null || true; fi
 }
-if [ -n "${DISPLAY:-}" ] && ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
-    # The X server's own font: the display may have no other.
-    evilwm -fn fixed >/dev/null 2>&1 &
-    manager=$!
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.05
-    done
+if [ -n "${DISPLAY:-}" ]; then
+    # shellcheck source=scripts/window_manager.sh
+    . "$root/scripts/window_manager.sh"
+    start_window_manager
 fi
 trap stop TERM INT
 status=0

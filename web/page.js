@@ -110,10 +110,6 @@ const place = (element, box) => {
 };
 
 let keyOpen = false; // the folded key, opened by its button
-// Until the terminal opens, after the window's first frame, the key is laid out folded:
-// measuring it at every width the layout tries would cost the start a few hundredths of a
-// second, and the key's height never moves the window (layout.js).
-let keyMeasured = false;
 
 // Places everything for the screen as it is now (layout.js).
 function layout() {
@@ -122,7 +118,10 @@ function layout() {
     height: window.innerHeight,
     keypad: !keypad.hidden,
     cell: cellAt,
-    keyHeight: keyMeasured ? keyHeight : () => Infinity,
+    // Until the terminal opens, after the window's first frame, the key is laid out folded:
+    // measuring it at every width the layout tries would cost the start a few hundredths of a
+    // second, and the key's height never moves the window (layout.js).
+    keyHeight: term !== null ? keyHeight : () => Infinity,
   });
   const { boxes } = chosen;
   page.classList.toggle('stacked', chosen.arrangement === 'stacked');
@@ -363,7 +362,6 @@ function startTerminal() {
     followMotion(term);
     term.onData(typed);
     scrollByTouch(terminalElement, term, () => cellAt(term.options.fontSize).height);
-    keyMeasured = true;
     layout();
     term.write(pendingOutput.splice(0).join(''));
     kestoval.terminal = 'ready';

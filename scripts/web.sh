@@ -5,7 +5,7 @@
 #   scripts/web.sh --serve [PORT]  build it, then serve it on http://127.0.0.1:PORT/ (default
 #                                  8080) for a player, until Ctrl-C
 #
-# build/web is the whole page: index.html, page.css and its modules (page.js, layout.js,
+# build/web is the whole page: index.html, page.css, start.js and its modules (page.js, layout.js,
 # line_editor.js, terminal.js, keyboard.js, offline.js and the others), the game's
 # combat-kestoval.js and combat-kestoval.wasm, the terminal (xterm/), and what makes it an app
 # that plays offline (manifest.webmanifest, icons/, service-worker.js). Any static web server

@@ -1,5 +1,6 @@
 // page: the game's window and terminal in the page, the page's own controls, and the start and
-// the end of the game. The game itself is combat-kestoval.js and its .wasm; layout.js decides
+// the end of the game. The game itself is combat-kestoval.js and its .wasm, loaded by start.js
+// while the page loads and begun once this module has wired the page; layout.js decides
 // where things go, line_editor.js edits the typed lines, terminal.js holds the terminal,
 // keyboard.js lets a keyboard alone play, access.js gives screen readers the fight's lines,
 // motion.js follows reduced motion, offline.js makes the page an app (sharp.js, loaded by the
@@ -397,11 +398,12 @@ function ended() {
   showMenuKeys();
 }
 
-window.Module = {
+// The game, whose files have loaded meanwhile (start.js), begins now.
+window.Module.wire({
   canvas,
+  input,
   print,
   printErr,
-  kestovalInput: input,
   onRuntimeInitialized() {
     kestoval.state = 'running';
     showMenuKeys();
@@ -430,9 +432,4 @@ window.Module = {
     });
     show(`The game has stopped: ${what}`, true);
   },
-};
-
-const game = document.createElement('script');
-game.src = 'combat-kestoval.js';
-game.async = true;
-document.body.appendChild(game);
+});

@@ -27,8 +27,9 @@ const TYPES = {
   '.webmanifest': 'application/manifest+json',
 };
 
-// Serves the page's folder on 127.0.0.1, on a port the system picks.
-export async function serve(dir = PAGE_DIR) {
+// Serves the page's folder on 127.0.0.1, on a port the system picks. A host the page may meet
+// instead: types gives other content types by extension, and the paths of missing are not found.
+export async function serve(dir = PAGE_DIR, { types = {}, missing = [] } = {}) {
   if (!existsSync(join(dir, 'index.html'))) {
     throw new Error(`no page in ${dir}: build it first (scripts/web.sh)`);
   }
@@ -40,9 +41,12 @@ export async function serve(dir = PAGE_DIR) {
       return;
     }
     try {
+      if (missing.includes(path)) {
+        throw new Error(`${path} is missing`);
+      }
       const body = await readFile(file);
       response.writeHead(200, {
-        'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream',
+        'Content-Type': types[extname(file)] ?? TYPES[extname(file)] ?? 'application/octet-stream',
         'Cache-Control': 'no-store',
       });
       response.end(body);

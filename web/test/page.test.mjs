@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { click, launch, open, servedBrowser, sleep, until } from './browser.mjs';
+import { click, launch, open, serve, servedBrowser, sleep, until } from './browser.mjs';
 import { DESKTOP_MENU, canvasPng, differingPixels, fightOver, nextRead, transcript, waitForMenu } from './game.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -468,6 +468,34 @@ describe('the web page without WebGL', () => {
     assert.match(await page.$eval('#notice-text', (e) => e.textContent), /no WebGL/);
     assert.equal(await page.$eval('#notice', (e) => e.hidden), false);
     await sleep(300);
+    assert.deepEqual(errors, []);
+  });
+});
+
+describe('the web page on other hosts', () => {
+  // A host that does not know the .wasm type: the browser refuses to compile it as it streams.
+  it('starts the game where .wasm is served as any file', async (t) => {
+    const server = await serve(undefined, { types: { '.wasm': 'application/octet-stream' } });
+    t.after(() => server.close());
+    const { page, errors } = await open(session.browser, server.url);
+    t.after(() => page.close());
+    await until(page, () => window.kestoval.state !== 'loading');
+    assert.equal(await page.evaluate(() => window.kestoval.state), 'running',
+      await page.$eval('#notice-text', (e) => e.textContent));
+    await waitForMenu(page);
+    assert.deepEqual(errors, []);
+  });
+
+  it('says why the game stopped when its .wasm is missing', async (t) => {
+    const server = await serve(undefined, { missing: ['/combat-kestoval.wasm'] });
+    t.after(() => server.close());
+    const { page, errors } = await open(session.browser, server.url);
+    t.after(() => page.close());
+    await until(page, () => window.kestoval.state === 'failed');
+    assert.match(await page.$eval('#notice-text', (e) => e.textContent),
+      /^The game has stopped: .*combat-kestoval\.wasm could not be loaded: 404/);
+    assert.equal(await page.$eval('#notice', (e) => e.hidden), false);
+    assert.equal(await page.$eval('#menu', (e) => e.hidden), true);
     assert.deepEqual(errors, []);
   });
 });

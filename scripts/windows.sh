@@ -98,7 +98,7 @@ log "the end-to-end tests against the .exe under Wine in $((SECONDS - start)) s"
 # desktop has one. Prints what it saw; fails on the first thing that is not as it should be,
 # with status 2 when Wine's process crashed (Wine's report is then printed), 1 otherwise.
 start_failure() {
-    local prefix=$1 program=$2 picture=$3 box="" status=0 manager="" game i log=$1.log
+    local prefix=$1 program=$2 picture=$3 box="" manager="" game i log=$1.log
     # shellcheck disable=SC2317 # called below
     failed() {
         echo "$1"
@@ -108,6 +108,20 @@ start_failure() {
             return 2
         fi
         return 1
+    }
+    # ended_with_1 START STILL_RUNNING: the game has ended, with status 1; or fails, saying so.
+    # shellcheck disable=SC2317 # called below
+    ended_with_1() {
+        local status=0
+        if kill -0 "$game" 2>/dev/null; then
+            failed "$1: $2"
+            return
+        fi
+        wait "$game" || status=$?
+        if [ "$status" -ne 1 ]; then
+            failed "$1: status $status, not 1"
+            return
+        fi
     }
     export WINEPREFIX=$prefix MESA_GL_VERSION_OVERRIDE=2.1 LP_NUM_THREADS=0
     start_window_manager
@@ -143,15 +157,7 @@ start_failure() {
         sleep 0.5
         if ! kill -0 "$game" 2>/dev/null; then break; fi
     done
-    if kill -0 "$game" 2>/dev/null; then
-        failed "a console of its own: the game did not end once its message box was answered"
-        return
-    fi
-    wait "$game" || status=$?
-    if [ "$status" -ne 1 ]; then
-        failed "a console of its own: status $status, not 1"
-        return
-    fi
+    ended_with_1 "a console of its own" "the game did not end once its message box was answered" || return
     echo "a console of its own: answered, the game ended with status 1"
     # From a Command Prompt: cmd runs the game in its console, standard error into a file. The
     # message box of the first start is gone first.
@@ -162,7 +168,6 @@ start_failure() {
     rm -f start-failure.err
     setarch -R "$wine" start /wait cmd /c "$(basename "$program") 2>start-failure.err" </dev/null >>"$log" 2>&1 &
     game=$!
-    status=0
     for i in $(seq 150); do
         if ! kill -0 "$game" 2>/dev/null; then break; fi
         if xdotool search --onlyvisible --name '^Combat Kestoval$' >/dev/null 2>&1; then
@@ -172,15 +177,7 @@ start_failure() {
         fi
         sleep 0.2
     done
-    if kill -0 "$game" 2>/dev/null; then
-        failed "from a Command Prompt: the game did not end within 30 s"
-        return
-    fi
-    wait "$game" || status=$?
-    if [ "$status" -ne 1 ]; then
-        failed "from a Command Prompt: status $status, not 1"
-        return
-    fi
+    ended_with_1 "from a Command Prompt" "the game did not end within 30 s" || return
     if [ -n "$manager" ]; then kill "$manager"; fi
     grep -qx 'cannot open a window: the display offers no OpenGL 3.3, which the game needs' \
         start-failure.err || { echo "from a Command Prompt: standard error was:"; cat start-failure.err; return 1; }
@@ -198,7 +195,7 @@ for attempt in 1 2; do
     rm -rf "$failure" "$failure.log"
     cp -al "$base/." "$failure/"
     status=0
-    "$display" run bash -c "wine=$wine; $(declare -f start_failure); start_failure '$failure' \
+    "$display" run bash -c "wine=$wine; $(declare -f start_window_manager start_failure); start_failure '$failure' \
         '$root/build/windows/combat-kestoval.exe' '$root/build/windows/start-failure.png'" |
         sed 's/^/    /' >&2 || status=$?
     WINEPREFIX=$failure "$wineserver" -k 2>/dev/null || true

@@ -128,16 +128,23 @@ export function servedBrowser() {
   return session;
 }
 
+// Opens a tab for the test t, at url (about:blank, for a test that sets the tab up before it
+// loads the page). When the test ends, checks that the page raised no error, and closes the tab.
+export async function openFor(t, browser, url = 'about:blank') {
+  const opened = await open(browser, url);
+  t.after(async () => {
+    assert.deepEqual(opened.errors, [], 'the page raised errors');
+    await opened.page.close();
+  });
+  return opened;
+}
+
 // Opens the page in a new tab on a screen: a device of puppeteer's (or its name) or a viewport,
 // with the media features asked for (emulateMediaFeatures); waits for the game's start and its
 // terminal. When the test ends, checks that the page raised no error, and closes the tab.
 export async function openOn(t, browser, url, { device, viewport, media = [] } = {}) {
-  const opened = await open(browser, 'about:blank');
+  const opened = await openFor(t, browser);
   const { page } = opened;
-  t.after(async () => {
-    assert.deepEqual(opened.errors, [], 'the page raised errors');
-    await page.close();
-  });
   if (device) {
     await page.emulate(typeof device === 'string' ? KnownDevices[device] : device);
   } else if (viewport) {

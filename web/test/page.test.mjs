@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { click, launch, open, serve, servedBrowser, sleep, until } from './browser.mjs';
+import { click, launch, open, openFor, serve, servedBrowser, sleep, until } from './browser.mjs';
 import { DESKTOP_MENU, canvasPng, differingPixels, fightOver, nextRead, transcript, waitForMenu } from './game.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -19,11 +19,7 @@ const session = servedBrowser();
 
 // Opens the page and waits for the game's menu; checks at the end that no page error came.
 async function start(t) {
-  const opened = await open(session.browser, session.server.url);
-  t.after(async () => {
-    assert.deepEqual(opened.errors, [], 'the page raised errors');
-    await opened.page.close();
-  });
+  const opened = await openFor(t, session.browser, session.server.url);
   await until(opened.page, () => window.kestoval.state === 'running');
   await waitForMenu(opened.page);
   await until(opened.page, () => window.kestoval.terminal === 'ready');
@@ -268,12 +264,7 @@ describe('the web page', () => {
   ];
   for (const { what, show, touchPoints } of KEYPAD_SHOWN) {
     it(`gives the terminal the keyboard with ${what}`, async (t) => {
-      const opened = await open(session.browser, 'about:blank');
-      const { page } = opened;
-      t.after(async () => {
-        assert.deepEqual(opened.errors, [], 'the page raised errors');
-        await page.close();
-      });
+      const { page } = await openFor(t, session.browser);
       await page.setViewport({ width: 1366, height: 768 });
       if (touchPoints) {
         await page.evaluateOnNewDocument((n) => {
@@ -477,25 +468,21 @@ describe('the web page on other hosts', () => {
   it('starts the game where .wasm is served as any file', async (t) => {
     const server = await serve(undefined, { types: { '.wasm': 'application/octet-stream' } });
     t.after(() => server.close());
-    const { page, errors } = await open(session.browser, server.url);
-    t.after(() => page.close());
+    const { page } = await openFor(t, session.browser, server.url);
     await until(page, () => window.kestoval.state !== 'loading');
     assert.equal(await page.evaluate(() => window.kestoval.state), 'running',
       await page.$eval('#notice-text', (e) => e.textContent));
     await waitForMenu(page);
-    assert.deepEqual(errors, []);
   });
 
   it('says why the game stopped when its .wasm is missing', async (t) => {
     const server = await serve(undefined, { missing: ['/combat-kestoval.wasm'] });
     t.after(() => server.close());
-    const { page, errors } = await open(session.browser, server.url);
-    t.after(() => page.close());
+    const { page } = await openFor(t, session.browser, server.url);
     await until(page, () => window.kestoval.state === 'failed');
     assert.match(await page.$eval('#notice-text', (e) => e.textContent),
       /^The game has stopped: .*combat-kestoval\.wasm could not be loaded: 404/);
     assert.equal(await page.$eval('#notice', (e) => e.hidden), false);
     assert.equal(await page.$eval('#menu', (e) => e.hidden), true);
-    assert.deepEqual(errors, []);
   });
 });

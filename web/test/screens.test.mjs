@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { KnownDevices } from 'puppeteer-core';
-import { SHOTS, clickPlayButton, open, openOn, servedBrowser, sleep, until } from './browser.mjs';
+import { SHOTS, clickPlayButton, openFor, openOn, servedBrowser, sleep, until } from './browser.mjs';
 import { fightOver, nextRead, transcript, waitForMenu } from './game.mjs';
 
 const session = servedBrowser();
@@ -199,12 +199,7 @@ describe('the web page on every screen', () => {
   });
 
   it('plays a whole fight by taps alone on a phone', async (t) => {
-    const opened = await open(session.browser, 'about:blank');
-    const { page } = opened;
-    t.after(async () => {
-      assert.deepEqual(opened.errors, [], 'the page raised errors');
-      await page.close();
-    });
+    const { page } = await openFor(t, session.browser);
     await page.emulate(KnownDevices['iPhone 13']);
     await page.goto(session.server.url, { waitUntil: 'load' });
     await until(page, () => window.kestoval.state === 'running');

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { KnownDevices } from 'puppeteer-core';
-import { SHOTS, click, open, openOn, servedBrowser, sleep, until } from './browser.mjs';
+import { SHOTS, click, openFor, openOn, servedBrowser, sleep, until } from './browser.mjs';
 import { comparedInPage } from './game.mjs';
 
 const session = servedBrowser();
@@ -181,12 +181,7 @@ describe('the game\'s window at every pixel density', () => {
   });
 
   it('samples the pixel font smoothly only where the picture is drawn smaller than 1200 x 600', async (t) => {
-    const opened = await open(session.browser, 'about:blank');
-    const { page } = opened;
-    t.after(async () => {
-      assert.deepEqual(opened.errors, [], 'the page raised errors');
-      await page.close();
-    });
+    const { page } = await openFor(t, session.browser);
     // The game's textures, as it makes them (raylib's font, and its one white texel).
     await page.evaluateOnNewDocument(() => {
       window.kestovalTextures = [];

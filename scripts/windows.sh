@@ -31,6 +31,8 @@
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 # shellcheck source=scripts/window_manager.sh
 . "$root/scripts/window_manager.sh"
+# shellcheck source=scripts/wine_prefix.sh
+. "$root/scripts/wine_prefix.sh"
 
 case "${1:-}" in
 "") ;;
@@ -73,6 +75,7 @@ mkdir -p "$base"
 # The server ends with its last program (-p0), rather than 3 s later.
 WINEPREFIX=$base "$display" run sh -c "'$wineserver' -p0 && setarch -R '$wine' wineboot --init && '$wineserver' -w"
 log "made the Wine prefix in $((SECONDS - start)) s"
+made=$(registry_digest "$base")
 
 # The console tests: one prefix for the run of ctest, a copy of the base. Its server and Wine's
 # services run from before the first test to after the last, rather than starting again for
@@ -80,7 +83,7 @@ log "made the Wine prefix in $((SECONDS - start)) s"
 # would keep ctest waiting for it.
 start=$SECONDS
 console=$base.console
-cp -al "$base/." "$console/"
+copy_prefix "$base" "$console"
 WINEPREFIX=$console "$display" run sh -c "
     '$wineserver' -p </dev/null >/dev/null 2>&1 && setarch -R '$wine' wineboot </dev/null >/dev/null 2>&1 &&
     ctest --preset windows --parallel $(nproc); status=\$?
@@ -193,7 +196,7 @@ rm -f build/windows/start-failure.png
 # once more.
 for attempt in 1 2; do
     rm -rf "$failure" "$failure.log"
-    cp -al "$base/." "$failure/"
+    copy_prefix "$base" "$failure"
     status=0
     "$display" run bash -c "wine=$wine; $(declare -f start_window_manager start_failure); start_failure '$failure' \
         '$root/build/windows/combat-kestoval.exe' '$root/build/windows/start-failure.png'" |
@@ -205,5 +208,7 @@ done
 rm -rf "$failure" "$failure.log"
 [ "$status" -eq 0 ] || die "a start failure under Wine is not as it should be"
 log "a start failure under Wine, with a console of its own and from a Command Prompt, in $((SECONDS - start)) s"
+# Every run had a registry of its own: the prefix's is as it was made.
+[ "$(registry_digest "$base")" = "$made" ] || die "a run under Wine rewrote the Wine prefix's registry"
 rm -rf "$base"
 log "passed: combat-kestoval.exe of $(stat -c %s build/windows/combat-kestoval.exe) bytes (not stripped)"

@@ -7,8 +7,9 @@
 # PROGRAM.exe is build/windows/combat-kestoval.exe when the first argument does not end in .exe;
 # the ARGUMENTs go to the game. FOLDER is a Wine prefix made
 # beforehand (scripts/windows.sh makes one per run under the build folder); every start of the
-# game gets a prefix of its own beside it, hard links to FOLDER's files, so that games started at
-# once share no Wine server and one that ends leaves nothing behind for the next. The game gets
+# game gets a prefix of its own beside it, hard links to FOLDER's files but for its registry
+# (wine_prefix.sh), so that games started at once share no Wine server and no registry, and one
+# that ends leaves nothing behind for the next. The game gets
 # this script's standard streams, and its exit status is this script's; the script ends once its
 # Wine server has ended.
 #
@@ -32,7 +33,9 @@ export WINEPREFIX WINEDEBUG=${WINEDEBUG:--all}
 # NOTE: Mesa's software OpenGL draws with threads of its own, which now and then crashed Wine's
 # process at its end, once the window was closed; drawn by the game's thread alone, it does not.
 export LP_NUM_THREADS=0
-cp -al "$base/." "$WINEPREFIX/"
+# shellcheck source=scripts/wine_prefix.sh
+. "$root/scripts/wine_prefix.sh"
+copy_prefix "$base" "$WINEPREFIX"
 # The server ends as soon as its last program has: `wineserver -w` waits no longer than that.
 "$wineserver" -p0
 

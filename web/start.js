@@ -49,12 +49,13 @@
     onExit: toPage('onExit'),
     onAbort: toPage('onAbort'),
     // The game's runtime waits for its instance: made from the compiled module once the page is
-    // wired.
+    // wired. The runtime starts the game as it receives it: what goes wrong from there is the
+    // game's, not a failure to prepare it.
     instantiateWasm(imports, receiveInstance) {
       Promise.all([compiled, pageWired])
         .then(([module]) => WebAssembly.instantiate(module, imports)
-          .then((instance) => receiveInstance(instance, module)))
-        .catch((reason) => {
+          .then((instance) => ({ instance, module })))
+        .then(({ instance, module }) => receiveInstance(instance, module), (reason) => {
           Module.printErr(`The game could not be prepared: ${reason}`);
           Module.onAbort(String(reason));
         });

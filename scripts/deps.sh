@@ -16,9 +16,9 @@
 #               packages, static, with the flags of package_flags below (Debian's hardening),
 #               into the cache's package/ folder, whatever the release ships. Its prefix is the
 #               one printed.
-#   --web       also emscripten, Node.js and npm (web.list), and make the raylib of the web page:
-#               raylib built for emscripten (PLATFORM_WEB) from the same Debian source package,
-#               into the cache's web/ folder. Its prefix is the one printed.
+#   --web       also emscripten, esbuild, Node.js and npm (web.list), and make the raylib of the
+#               web page: raylib built for emscripten (PLATFORM_WEB) from the same Debian source
+#               package, into the cache's web/ folder. Its prefix is the one printed.
 #   --browser   also Debian's chromium, which the page's tests drive (browser.list).
 #   --windows   also MinGW-w64, Wine, icoutils and evilwm (windows.list), and make the libraries
 #               of the Windows build: GLFW, raylib and GoogleTest cross-built from Debian's

@@ -277,9 +277,9 @@ web_top=$(basename "$webzip" .zip)
 unzip -Z1 "$webzip" | LC_ALL=C sort >"$work/zip-tree"
 (cd build/web && find . -type f | sed "s|^\./|$web_top/|" | LC_ALL=C sort) >"$work/web-tree"
 diff -u "$work/web-tree" "$work/zip-tree" >&2 || die "the -web.zip does not hold build/web"
-for f in index.html start.js page.js layout.js line_editor.js terminal.js keyboard.js access.js motion.js sharp.js \
+for f in index.html start.js page.js page.css \
     combat-kestoval.js combat-kestoval.wasm xterm/xterm.js xterm/LICENSE \
-    manifest.webmanifest offline.js service-worker.js icons/combat-kestoval-192.png \
+    manifest.webmanifest service-worker.js icons/combat-kestoval-192.png \
     icons/combat-kestoval-512.png icons/combat-kestoval-maskable-512.png; do
     grep -qx "$web_top/$f" "$work/zip-tree" || die "the -web.zip has no $f"
 done

@@ -5,13 +5,13 @@
 #   scripts/web.sh --serve [PORT]  build it, then serve it on http://127.0.0.1:PORT/ (default
 #                                  8080) for a player, until Ctrl-C
 #
-# build/web is the whole page: index.html, page.css, start.js and its modules (page.js, layout.js,
-# line_editor.js, terminal.js, keyboard.js, offline.js and the others), the game's
-# combat-kestoval.js and combat-kestoval.wasm, the terminal (xterm/), and what makes it an app
-# that plays offline (manifest.webmanifest, icons/, service-worker.js). Any static web server
-# can publish it.
+# build/web is the whole page: index.html, page.css, start.js and page.js (web/page.js and the
+# modules it imports, layout.js, line_editor.js, terminal.js and the others, bundled by esbuild),
+# the game's combat-kestoval.js and combat-kestoval.wasm, the terminal (xterm/), and what makes
+# it an app that plays offline (manifest.webmanifest, icons/, service-worker.js). Any static web
+# server can publish it.
 #
-# The first run installs emscripten, Node.js and npm (scripts/deps.sh --web), builds raylib for
+# The first run installs emscripten, esbuild, Node.js and npm (scripts/deps.sh --web), builds raylib for
 # the web into the cache, and installs the page's own npm packages (the terminal) from
 # web/package-lock.json (npm ci --omit=dev; scripts/test-web.sh installs the tests' too). Later
 # runs rebuild only what changed. (The wasm preset points NODE_PATH at Debian's node modules:

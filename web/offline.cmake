@@ -1,7 +1,8 @@
 # The page as an installable web app that plays offline: its manifest, its icons rendered from
-# the game's SVG by rsvg-convert (as the window's and the packages' icons are), the script that
-# registers its service worker, and the worker itself, written last by `cmake --install` with
-# the list and the digest of every file installed before it (page_cache.cmake).
+# the game's SVG by rsvg-convert (as the window's and the packages' icons are), and its service
+# worker, written last by `cmake --install` with the list and the digest of every file installed
+# before it (page_cache.cmake). offline.js, which registers the worker, is one of the page's
+# modules (CMakeLists.txt).
 find_program(KESTOVAL_RSVG_CONVERT rsvg-convert REQUIRED)
 
 set(_svg ${PROJECT_SOURCE_DIR}/packaging/combat-kestoval.svg)
@@ -31,7 +32,7 @@ list(APPEND _pngs ${_png})
 add_custom_target(kestoval_web_icons ALL DEPENDS ${_pngs})
 
 install(FILES ${_pngs} DESTINATION icons)
-install(FILES manifest.webmanifest offline.js DESTINATION .)
+install(FILES manifest.webmanifest DESTINATION .)
 # NOTE: this rule lists what the page's folder holds once the rules before it ran: it stays the
 # last install rule of the page.
 install(CODE "

@@ -3,13 +3,16 @@
 // while the page loads and begun once this module has wired the page; layout.js decides
 // where things go, line_editor.js edits the typed lines, terminal.js holds the terminal,
 // keyboard.js lets a keyboard alone play, access.js gives screen readers the fight's lines,
-// motion.js follows reduced motion, offline.js makes the page an app (sharp.js, loaded by the
-// page's head, draws the window at the screen's pixels).
+// motion.js follows reduced motion, offline.js makes the page an app, and sharp.js draws the
+// window at the screen's pixels.
 //
 // What the game writes to its standard output and error appears in the terminal, line by line,
 // as on a desktop terminal; raylib's own log lines go to the browser's console instead. What the
 // player types is edited (line_editor.js) and queued line by line for the game's standard input
 // (terminal_page.cpp reads it).
+// First: it hears of the game's GL context as the game makes it, once this module has wired the
+// page (at its end).
+import './sharp.js';
 import { COLUMNS, FONT_LARGEST, chooseLayout, menuForFingers } from './layout.js';
 import { createEditor, drop, markSeen, take, type } from './line_editor.js';
 import { menuKeys, tabAndEscape } from './keyboard.js';

@@ -107,8 +107,8 @@ function watch(context) {
 }
 
 // NOTE: the context is the game's own, made by emscripten with its attributes: asked for here
-// first, it would be made with the browser's defaults. The page hears of it as it is made: this
-// module runs before page.js, which starts the game.
+// first, it would be made with the browser's defaults. The page hears of it as it is made: page.js
+// imports this module first, and starts the game at its end.
 const getContext = canvas.getContext;
 canvas.getContext = function getGameContext(...args) {
   const context = getContext.apply(this, args);

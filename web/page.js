@@ -10,8 +10,9 @@
 // as on a desktop terminal; raylib's own log lines go to the browser's console instead. What the
 // player types is edited (line_editor.js) and queued line by line for the game's standard input
 // (terminal_page.cpp reads it).
-// First: it hears of the game's GL context as the game makes it, once this module has wired the
-// page (at its end).
+
+// sharp.js first: it hears of the game's GL context as the game makes it, once this module has
+// wired the page (at its end).
 import './sharp.js';
 import { COLUMNS, FONT_LARGEST, chooseLayout, menuForFingers } from './layout.js';
 import { createEditor, drop, markSeen, take, type } from './line_editor.js';

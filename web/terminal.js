@@ -7,24 +7,18 @@
 
 export const FONT_FAMILY = "'DejaVu Sans Mono', 'Liberation Mono', monospace";
 
-const loadScript = (src) => new Promise((loaded, failed) => {
-  const script = document.createElement('script');
-  script.src = src;
-  script.onload = loaded;
-  script.onerror = () => failed(new Error(`${src} did not load`));
-  document.body.appendChild(script);
+// Adds the element (a script or a style sheet, its address in url) to the parent; answers once
+// its file has loaded.
+const load = (element, url, parent) => new Promise((loaded, failed) => {
+  element.onload = loaded;
+  element.onerror = () => failed(new Error(`${url} did not load`));
+  parent.appendChild(element);
 });
-
+const loadScript = (src) => load(Object.assign(document.createElement('script'), { src }), src, document.body);
 // The terminal's style sheet comes with its script: nothing else needs it, and the window's
 // first frame does not wait for it.
-const loadStyle = (href) => new Promise((loaded, failed) => {
-  const link = document.createElement('link');
-  link.rel = 'stylesheet';
-  link.href = href;
-  link.onload = loaded;
-  link.onerror = () => failed(new Error(`${href} did not load`));
-  document.head.appendChild(link);
-});
+const loadStyle = (href) =>
+  load(Object.assign(document.createElement('link'), { rel: 'stylesheet', href }), href, document.head);
 
 // The terminal's options (the page adds its own where it opens it).
 export const terminalOptions = (fontSize) => ({

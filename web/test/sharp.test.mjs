@@ -7,7 +7,7 @@ import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { KnownDevices } from 'puppeteer-core';
 import { SHOTS, click, openFor, openOn, servedBrowser, sleep, until } from './browser.mjs';
-import { comparedInPage } from './game.mjs';
+import { canvasPng, comparedInPage } from './game.mjs';
 
 const session = servedBrowser();
 
@@ -45,8 +45,6 @@ async function untilFollows(page) {
     return Math.abs(canvas.width - box.width * ratio) <= 1 && Math.abs(canvas.height - box.height * ratio) <= 1;
   });
 }
-
-const canvasPng = async (page) => (await page.$('#canvas')).screenshot({ type: 'png' });
 
 // The 2x picture reduced to 1x, against the 1x one, decoded in the page. Each pixel of the 1x
 // picture stands for a block of 2 x 2 pixels of the 2x one. An edge that falls on a half pixel

@@ -2,7 +2,8 @@
 # Installs what building Combat Kestoval needs, and makes sure a raylib >= 5.5 is there for CMake.
 #
 # Usage:
-#   scripts/deps.sh [--test] [--lint] [--fuzz] [--package] [--web] [--browser] [--windows]
+#   scripts/deps.sh [--test] [--lint] [--fuzz] [--package] [--web] [--browser] [--screen-reader]
+#                   [--windows]
 #   cmake --preset test        (the presets find the raylib this script provides)
 #
 # The Debian packages of each purpose are listed in scripts/deps/PURPOSE.list, one a line;
@@ -20,6 +21,9 @@
 #               web page: raylib built for emscripten (PLATFORM_WEB) from the same Debian source
 #               package, into the cache's web/ folder. Its prefix is the one printed.
 #   --browser   also Debian's chromium, which the page's tests drive (browser.list).
+#   --screen-reader
+#               also Orca, speech-dispatcher with espeak-ng and what they run on, for the
+#               page's screen-reader tests (screen-reader.list).
 #   --windows   also MinGW-w64, Wine, icoutils and evilwm (windows.list), and make the libraries
 #               of the Windows build: GLFW, raylib and GoogleTest cross-built from Debian's
 #               source packages, static, with the repository's cmake/mingw-w64-x86_64.cmake
@@ -484,7 +488,7 @@ main() {
   local a package=0 web=0 windows=0
   for a in "$@"; do
     case $a in
-      --test | --lint | --fuzz | --browser) lists+=("${a#--}") ;;
+      --test | --lint | --fuzz | --browser | --screen-reader) lists+=("${a#--}") ;;
       --package)
         lists+=(package)
         package=1
@@ -501,7 +505,7 @@ main() {
         sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0" >&2
         exit 0
         ;;
-      *) die "unknown argument: $a (usage: scripts/deps.sh [--test] [--lint] [--fuzz] [--package] [--web] [--browser] [--windows])" ;;
+      *) die "unknown argument: $a (usage: scripts/deps.sh [--test] [--lint] [--fuzz] [--package] [--web] [--browser] [--screen-reader] [--windows])" ;;
     esac
   done
   { command -v apt-get && command -v dpkg-query; } >/dev/null 2>&1 ||

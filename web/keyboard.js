@@ -1,6 +1,6 @@
 // keyboard: the page played from the keyboard alone. Tab goes from control to control, the menu's
-// buttons have keys of their own over the window's, and Escape leaves the terminal, where Tab is
-// typed as the game's separator.
+// buttons have keys of their own over the window's, and Escape or Shift+Tab leaves the terminal,
+// where Tab is typed as the game's separator.
 
 // The menu's buttons for the keyboard, over the window's own (index.html's #menu, each with the
 // centre of its button in the window, as fractions of its width and height). NOTE: the game's
@@ -40,23 +40,28 @@ const controls = () => [...document.querySelectorAll('button, textarea')]
 // Tab moves between the page's controls (the game's window, which hears every key first, would
 // cancel it); inside the terminal it stays the terminal's, a separator. Escape leaves the
 // terminal for the next control, as Tab would after an ordinary field (with none after it, the
-// page's first), and closes the key where it is opened over the terminal (keyOpen, closeKey).
+// page's first), and Shift+Tab for the control before it (with none, the page's last); Escape
+// closes the key where it is opened over the terminal (keyOpen, closeKey).
 // NOTE: run before the game's script, so that this listener comes before the window's own.
 export function tabAndEscape(terminal, keyOpen, closeKey) {
   window.addEventListener('keydown', (event) => {
     const inTerminal = terminal.contains(event.target);
+    const leaving = inTerminal && (event.key === 'Escape' || (event.key === 'Tab' && event.shiftKey));
     if (event.key === 'Tab' && !inTerminal) {
       event.stopImmediatePropagation();
     } else if (event.key === 'Escape' && keyOpen()) {
       event.stopImmediatePropagation();
       closeKey();
-    } else if (event.key === 'Escape' && inTerminal) {
+    } else if (leaving) {
       event.stopImmediatePropagation();
       event.preventDefault();
       const outside = controls().filter((element) => !terminal.contains(element));
-      const after = outside.find((element) =>
-        terminal.compareDocumentPosition(element) & Node.DOCUMENT_POSITION_FOLLOWING);
-      (after ?? outside[0])?.focus();
+      const follows = (element) => terminal.compareDocumentPosition(element) & Node.DOCUMENT_POSITION_FOLLOWING;
+      if (event.key === 'Escape') {
+        (outside.find(follows) ?? outside[0])?.focus();
+      } else {
+        (outside.findLast((element) => !follows(element)) ?? outside.at(-1))?.focus();
+      }
     }
   }, true);
 }

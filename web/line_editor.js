@@ -80,17 +80,23 @@ function trailing(line, test, from = line.length) {
   return from - i;
 }
 
+// Hands the line over; answers its text, as typed.
 function endLine(editor, ended) {
-  const text = editor.line.map((c) => c.text).join('') + (ended ? '\n' : '');
-  editor.queue.push({ bytes: encoder.encode(text), width: lineWidth(editor.line), ended, taken: false, seen: false });
+  const text = editor.line.map((c) => c.text).join('');
+  editor.queue.push({
+    bytes: encoder.encode(text + (ended ? '\n' : '')), width: lineWidth(editor.line), ended, taken: false, seen: false,
+  });
   editor.line = [];
+  return text;
 }
 
 // What was typed or pasted, or a key of the keypad, in a terminal `columns` wide. Answers what
-// the terminal echoes and whether a line (or the end of input) was queued.
+// the terminal echoes, whether a line (or the end of input) was queued, and the lines handed over,
+// as typed.
 export function type(editor, data, columns) {
   let echo = '';
   let queued = false;
+  const lines = [];
   let previous = '';
   graphemes ??= new Intl.Segmenter(undefined, { granularity: 'grapheme' });
   for (const { segment } of graphemes.segment(data.replace(ESCAPE_SEQUENCE, ''))) {
@@ -103,7 +109,7 @@ export function type(editor, data, columns) {
     if (segment === '\r' || segment === '\n' || segment === '\r\n') {
       echo += '\r\n';
       editor.erased = false;
-      endLine(editor, true);
+      lines.push(endLine(editor, true));
       queued = true;
     } else if (segment === '\x7f' || segment === '\b') {
       echo += erase(editor, 1, columns);
@@ -117,7 +123,7 @@ export function type(editor, data, columns) {
       if (line.length === 0) {
         editor.queue.push(null);
       } else {
-        endLine(editor, false);
+        lines.push(endLine(editor, false));
       }
       queued = true;
     } else if (segment in BLANKS) {
@@ -131,7 +137,7 @@ export function type(editor, data, columns) {
       echo += segment;
     }
   }
-  return { echo, queued };
+  return { echo, queued, lines };
 }
 
 // The game writes a line: what was typed before it now stands above the game's words.
@@ -164,6 +170,9 @@ export function take(editor, capacity) {
   return bytes;
 }
 
+// What the terminal shows of typed lines dropped that it could not erase.
+export const NOT_READ = '(typed before this, not read)';
+
 // Forgets what was typed and not read yet, as a desktop terminal's flush does, and answers the
 // echo that takes it off a screen `columns` wide and `rows` high: the echo is erased where it is
 // still the last thing on the screen, and marked as not read otherwise. The rows it takes are
@@ -186,7 +195,7 @@ export function drop(editor, columns, rows) {
   if (untouched && taken < rows) {
     echo = `\r\x1b[2K${'\x1b[1A\x1b[2K'.repeat(taken - 1)}`;
   } else if (lines.length > 0 || partial) {
-    echo = `${partial ? '\r\n' : ''}\x1b[2m(typed before this, not read)\x1b[0m\r\n`;
+    echo = `${partial ? '\r\n' : ''}\x1b[2m${NOT_READ}\x1b[0m\r\n`;
   }
   editor.queue.length = 0;
   editor.line = [];

@@ -15,10 +15,10 @@
 // wired the page (at its end).
 import './sharp.js';
 import { COLUMNS, FONT_LARGEST, chooseLayout, menuForFingers } from './layout.js';
-import { createEditor, drop, markSeen, take, type } from './line_editor.js';
+import { NOT_READ, createEditor, drop, markSeen, take, type } from './line_editor.js';
 import { menuKeys, tabAndEscape } from './keyboard.js';
 import { cellAt, openTerminal, scrollByTouch, terminalOptions } from './terminal.js';
-import { announce } from './access.js';
+import { announce, dropTyped, handOver, say, typedLine } from './access.js';
 import { cursorBlinks, followMotion } from './motion.js';
 import { becomeApp } from './offline.js';
 
@@ -237,10 +237,11 @@ const columns = () => term?.cols ?? COLUMNS;
 
 // What was typed or pasted, or a key of the keypad.
 function typed(data) {
-  const { echo, queued } = type(editor, data, columns());
+  const { echo, queued, lines } = type(editor, data, columns());
   if (echo !== '') {
     term?.write(echo);
   }
+  lines.forEach(typedLine);
   if (queued && wake !== null) {
     const waking = wake;
     wake = null;
@@ -293,6 +294,21 @@ function flushed() {
     kestoval.fighting = fighting;
     window[fighting ? 'addEventListener' : 'removeEventListener']('beforeunload', askFirst);
     showMenuKeys();
+    if (!fighting) {
+      fightEnded();
+    }
+  }
+  handOver();
+}
+
+// The game says nothing when a fight ends: the page does, after the fight's last words, and the
+// keyboard goes back to Play, where it was in the fight (the terminal, the keypad).
+const FIGHT_OVER = 'The fight is over. The menu is back.';
+function fightEnded() {
+  say(FIGHT_OVER);
+  const at = document.activeElement;
+  if (at === null || at === document.body || terminalElement.contains(at) || keypad.contains(at)) {
+    menu.querySelector('.play').focus();
   }
 }
 
@@ -322,6 +338,7 @@ const input = {
     kestoval.reading = waiting;
     if (waiting) {
       kestoval.reads += 1;
+      handOver();
       focusTerminal();
     }
   },
@@ -332,6 +349,7 @@ const input = {
     if (echo !== '' && term !== null) {
       term.write(echo);
     }
+    dropTyped({ erased: echo !== '' && !echo.includes(NOT_READ), note: echo.includes(NOT_READ) ? NOT_READ : '' });
     flushed();
   },
 };
@@ -364,6 +382,9 @@ function startTerminal() {
       cursorBlink: cursorBlinks(),
       disableStdin: kestoval.state !== 'running' && kestoval.state !== 'loading',
     }));
+    // The name a screen reader gives the terminal's input says how to leave it (keyboard.js).
+    term.textarea?.setAttribute('aria-label',
+      'Terminal input: type a number, then Enter. Tab is typed here; Escape or Shift+Tab leaves.');
     followMotion(term);
     term.onData(typed);
     scrollByTouch(terminalElement, term, () => cellAt(term.options.fontSize).height);
@@ -414,6 +435,7 @@ window.Module.wire({
     afterFirstFrame(startTerminal);
   },
   onExit(status) {
+    handOver();
     kestoval.exitStatus = status;
     if (status !== 0 && webglRefused) {
       kestoval.state = 'no-webgl';
@@ -429,6 +451,7 @@ window.Module.wire({
     show(status === 0 ? 'The game has ended.' : `The game has stopped: ${lastError || `status ${status}`}`, true);
   },
   onAbort(what) {
+    handOver();
     kestoval.state = 'failed';
     ended();
     startTerminal().then(() => {

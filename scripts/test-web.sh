@@ -14,21 +14,35 @@
 # drawing buffer at 1x to 3x with the 2x picture reduced to the 1x one. The layout's arithmetic,
 # the line editor and a finger's drag in lines are tested by node alone. No page may raise an error. The first
 # run installs chromium too (scripts/deps.sh --browser). Exits non-zero when a test fails.
+#
+#   scripts/test-web.sh --screen-reader
+#
+# runs the screen reader's tests instead (web/test/listener): a fight played with Orca in a
+# headful chromium, on a display, a session bus and a speech-dispatcher of their own, what Orca
+# says read from what it hands speech-dispatcher. They mostly wait for speech, and take the
+# keyboard of their display: they run alone, apart from the faster tests above. The first run
+# installs Orca and the rest (scripts/deps.sh --screen-reader).
 # shellcheck source=scripts/common.sh
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
+folder=test
+deps=(--web --browser)
 case "${1:-}" in
   "") ;;
+  --screen-reader)
+    folder=test/listener
+    deps+=(--screen-reader)
+    ;;
   *)
-    echo "usage: scripts/test-web.sh (no arguments)" >&2
+    echo "usage: scripts/test-web.sh [--screen-reader]" >&2
     exit 2
     ;;
 esac
 
-scripts/deps.sh --web --browser >/dev/null
+scripts/deps.sh "${deps[@]}" >/dev/null
 npm_packages all
 scripts/web.sh
 cd web
 # The browser's tests mostly wait (a page's load, the game's frames): four files at a time keep
 # two cores busy, where node's own choice on two cores is one at a time.
-node --test --test-concurrency=4 test/*.test.mjs
+node --test --test-concurrency=4 "$folder"/*.test.mjs

@@ -90,9 +90,10 @@ console.log(`\nevery score ${SCORE_GOAL}: ${allFull ? 'goal met' : 'goal not met
 
 // The fight's first screen (45 lines), written REPEATS times each way in the running page, with
 // the browser's accessibility tree on, as a screen reader has it: into the log as the page does
-// for every line, and into a terminal like the page's (xterm.js, the same size), each until the
-// next frame is drawn. The log's share is what a screen reader's user pays beside the terminal;
-// xterm.js's own screen-reader mode, which the page does not use (access.js), stands beside.
+// (one paragraph for the burst), and into a terminal like the page's (xterm.js, the same size),
+// each until the next frame is drawn. The log's share is what a screen reader's user pays beside
+// the terminal; xterm.js's own screen-reader mode, which the page does not use (access.js), stands
+// beside.
 {
   const { page, errors } = await open(browser, 'about:blank');
   await page.setViewport({ width: 1366, height: 768 });
@@ -102,7 +103,7 @@ console.log(`\nevery score ${SCORE_GOAL}: ${allFull ? 'goal met' : 'goal not met
   await client.send('Accessibility.enable');
   await client.send('Accessibility.getFullAXTree');
   const times = await page.evaluate(async (text, repeats) => {
-    const { announce } = await import('./access.js');
+    const { announce, handOver } = await import('./access.js');
     const lines = text.split('\n').slice(0, -1);
     const frame = () => new Promise((ok) => requestAnimationFrame(() => setTimeout(ok, 0)));
     const box = document.getElementById('terminal').getBoundingClientRect();
@@ -133,7 +134,10 @@ console.log(`\nevery score ${SCORE_GOAL}: ${allFull ? 'goal met' : 'goal not met
     };
     const result = {
       frame: await timed(async () => {}),
-      log: await timed(async () => lines.forEach(announce)),
+      log: await timed(async () => {
+        lines.forEach(announce);
+        handOver();
+      }),
       terminal: await written(false),
       reader: await written(true),
     };

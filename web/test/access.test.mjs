@@ -3,11 +3,16 @@
 // a page that stops moving when motion is reduced, in the middle of a fight too.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { KnownDevices } from 'puppeteer-core';
 import { click, openOn, servedBrowser, sleep, until } from './browser.mjs';
+import { transcript } from './game.mjs';
 
 const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
+const FIRST_SCREEN = await readFile(join(dirname(fileURLToPath(import.meta.url)), 'first-screen.txt'), 'utf8');
 
 const session = servedBrowser();
 
@@ -86,25 +91,38 @@ describe('the web page for a screen reader', () => {
     });
   }
 
-  it('gives the fight\'s text to assistive technology, and each new line as it comes', async (t) => {
+  // NOTE: what Orca makes of the log is tested with Orca itself (listener/); this holds the log's
+  // shape, which Orca was heard to need: one paragraph a burst, in the order written.
+  it('gives the fight\'s text to assistive technology, one paragraph between two turns', async (t) => {
     const page = await openGame(t, LAPTOP);
     await play(page, LAPTOP);
-    let tree = await accessibilityTree(page);
-    const log = () => tree.find((node) => node.role === 'log');
-    assert.ok(log(), 'a log of the fight');
-    // The first screen, from the mage's name to the actions the game waits for.
-    const first = log().text();
-    for (const line of ['Tobrik le dieu', 'Mana: 50/50', 'Coindithaï', '1. Spell book', '3. Escape']) {
-      assert.ok(first.includes(line), `"${line}" is not in the log: ${first.slice(0, 8).join('|')}`);
-    }
-    await playTurn(page, '2 0 1 0');
-    tree = await accessibilityTree(page);
-    const later = log().text();
-    assert.ok(later.includes('Tobrik le dieu casts Fire Ball'), later.slice(first.length).join('|'));
-    assert.ok(later.length > first.length, 'the turn\'s lines came after the first screen');
-    // A log is a live region: what is added to it is announced.
+    const paragraphs = () => page.$$eval('#transcript p', (ps) => ps.map((p) => p.textContent.split('\n')));
+    const lines = (text) => text.split('\n').filter((line) => line.trim() !== '');
+    // The first screen, from the mage's name to the actions the game waits for, in one.
+    assert.deepEqual(await paragraphs(), [lines(FIRST_SCREEN)]);
+    const tree = await accessibilityTree(page);
+    const log = tree.find((node) => node.role === 'log');
+    assert.ok(log, 'a log of the fight');
+    assert.ok(log.text().join('\n').includes('Coindithaï\nXp: 32'), log.text().slice(0, 4).join('|'));
     assert.equal(await page.$eval('[role="log"]', (e) => e.closest('#terminal') !== null), true,
       'the log is inside the terminal\'s region');
+    // A turn: the typed line, as echoed, then all the game wrote until it waits again.
+    let written = (await transcript(page)).length;
+    await playTurn(page, '2 0 1 0');
+    let said = await paragraphs();
+    assert.equal(said.length, 2);
+    assert.deepEqual(said[1], ['2 0 1 0', ...lines((await transcript(page)).slice(written))]);
+    assert.equal(said[1][1], 'Tobrik le dieu casts Fire Ball');
+    // The end of a fight, told by the page after the fight's last words.
+    written = (await transcript(page)).length;
+    await page.keyboard.type('0');
+    await page.keyboard.press('Enter');
+    await until(page, () => !window.kestoval.fighting);
+    said = await paragraphs();
+    assert.equal(said.length, 3);
+    assert.deepEqual(said[2], ['0', ...lines((await transcript(page)).slice(written)), 'The fight is over. The menu is back.']);
+    assert.equal(await page.evaluate(() => document.activeElement.classList.contains('play')), true,
+      'the keyboard is back on Play');
   });
 
   it('names the canvas, the terminal and the keypad\'s keys by what they show', async (t) => {

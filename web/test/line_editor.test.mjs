@@ -71,6 +71,14 @@ describe('the line editor', () => {
     assert.equal(type(editor, '\x04', 46).queued, true);
   });
 
+  it('answers the lines handed over as they were typed, edits done, for the screen readers\' log', () => {
+    const editor = createEditor();
+    assert.deepEqual(type(editor, '2 0x\x7f', 46).lines, []);
+    assert.deepEqual(type(editor, '1\t0\r3\r', 46).lines, ['2 01\t0', '3']);
+    assert.deepEqual(type(editor, '9\x04', 46).lines, ['9'], 'Ctrl-D after text');
+    assert.deepEqual(type(editor, '\x04', 46).lines, [], 'the end of input is no line');
+  });
+
   // What was typed before a flush, the terminal's width then, and what the flush echoes.
   const ERASE_LINE = '\r\x1b[2K';
   const AND_ROW_ABOVE = '\x1b[1A\x1b[2K';

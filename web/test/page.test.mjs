@@ -238,18 +238,23 @@ describe('the web page', () => {
     await nextRead(page, reads);
     assert.match(await transcript(page), /\nTobrik le dieu casts Fire Ball\n/);
     // Escape leaves the terminal for the next control (with no keypad, the page's first one, as
-    // Tab would after the last); Tab comes back to it.
+    // Tab would after the last); Tab comes back to it. Shift+Tab leaves it for the control
+    // before it, and types nothing.
     await press(page, 'Escape');
     assert.equal(await focused(page), 'key-toggle');
     await press(page, 'Tab', 2);
     assert.equal(await focused(page), 'terminal');
+    await page.keyboard.down('Shift');
+    await press(page, 'Tab');
+    await page.keyboard.up('Shift');
+    assert.equal(await focused(page), 'keypad-toggle');
+    await press(page, 'Tab');
+    assert.equal(await focused(page), 'terminal');
     reads = await typeLine(page, '0');
     await fightOver(page);
-    // Back at the menu: Escape, then Tab to Quit, which ends the game.
-    await press(page, 'Escape');
-    for (let i = 0; i < 6 && (await focused(page)) !== 'Quit'; i += 1) {
-      await press(page, 'Tab');
-    }
+    // Back at the menu, the keyboard is on Play; Tab goes on to Quit, which ends the game.
+    assert.equal(await focused(page), 'Play');
+    await press(page, 'Tab', 2);
     assert.equal(await focused(page), 'Quit');
     await press(page, 'Enter');
     await until(page, () => window.kestoval.state === 'ended');
@@ -287,6 +292,33 @@ describe('the web page', () => {
   }
 
   // A reload or a closed tab asks first during a fight, never at the menu.
+  // The page's Play over the window's: a click (what a screen reader's browse mode, voice control
+  // and switch access send), Enter or Space start a fight, on a window as large as the game's
+  // and on one too small for a finger.
+  const ACTIVATIONS = [
+    { how: 'a click', activate: (page) => page.$eval('#menu .play', (button) => button.click()) },
+    { how: 'Enter', activate: (page) => press(page, 'Enter') },
+    { how: 'Space', activate: (page) => press(page, 'Space') },
+  ];
+  for (const { viewport, fingers } of [
+    { viewport: { width: 1366, height: 768 }, fingers: false },
+    { viewport: { width: 568, height: 320 }, fingers: true },
+  ]) {
+    it(`starts a fight from the page's Play by a click, Enter or Space, at ${viewport.width} x ${viewport.height}`, async (t) => {
+      const { page } = await openFor(t, session.browser);
+      page.on('dialog', (dialog) => dialog.accept()); // the reload during the fight before
+      await page.setViewport(viewport);
+      for (const { how, activate } of ACTIVATIONS) {
+        await page.goto(session.server.url, { waitUntil: 'load' });
+        await until(page, () => window.kestoval.state === 'running' && window.kestoval.terminal === 'ready');
+        assert.equal(await page.$eval('#menu', (e) => e.classList.contains('fingers')), fingers);
+        await page.focus('#menu .play');
+        await activate(page);
+        await until(page, () => window.kestoval.reading).catch(() => assert.fail(`${how} started no fight`));
+      }
+    });
+  }
+
   it('asks before a reload or a closed tab during a fight, and never at the menu', async (t) => {
     const { page } = await start(t);
     const asked = [];

@@ -156,7 +156,9 @@ export async function startListener(url, { width = 1600, height = 900 } = {}) {
   };
   const machine = { root, env: null, said, browser: null };
   machine.close = async () => {
-    await machine.browser?.close().catch(() => {});
+    // A browser that does not close within seconds is killed: a test file always ends.
+    await Promise.race([machine.browser?.close().catch(() => {}), sleep(5000)]);
+    machine.browser?.process()?.kill('SIGKILL');
     for (const child of children.reverse()) {
       child.kill('SIGTERM');
     }

@@ -25,7 +25,7 @@
 # shellcheck source=scripts/common.sh
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
-folder=test
+folder="test"
 deps=(--web --browser)
 case "${1:-}" in
   "") ;;

@@ -50,10 +50,14 @@ export function handOver() {
   }
 }
 
+// A line of the game's is handed over after a quiet at the latest; a typed line waits for the
+// game's answer, or for its drop at a fight's start.
 function add(text, typed) {
   burst.push({ text, typed });
-  clearTimeout(quiet);
-  quiet = setTimeout(handOver, QUIET);
+  if (!typed) {
+    clearTimeout(quiet);
+    quiet = setTimeout(handOver, QUIET);
+  }
 }
 
 // A line the game wrote, without its newline. Blank lines, which only space the screens out, say

@@ -146,6 +146,9 @@ describe('the web page', () => {
     // Nor does it stay on the screen: the fight's first screen stands where it was typed.
     const lines = await page.evaluate(() => window.kestoval.screenLines());
     assert.deepEqual(lines.slice(0, 2), ['', 'Tobrik le dieu'], lines.slice(0, 4).join('|'));
+    // The screen readers' log forgets it as the screen does.
+    assert.deepEqual(await page.$$eval('#transcript p', (ps) => ps.map((p) => p.textContent.split('\n')[0])),
+      ['Tobrik le dieu']);
     // The line being typed at the menu is forgotten too: the fight's first line is the next.
     await nextRead(page, await typeLine(page, '1'));
     assert.match((await transcript(page)).slice(FIRST_SCREEN.length), /^Fire Ball\n/);

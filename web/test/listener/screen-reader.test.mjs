@@ -94,9 +94,12 @@ describe('the web page with a screen reader (Orca)', () => {
     // The first screen, heard whole, in the order written, once the terminal has the keyboard.
     const first = await listen(mark);
     assert.deepEqual(heardWith(first, 'Tobrik le dieu'), FIRST_SCREEN);
+    // The terminal's input is told first, with the way out of it.
     const texts = first.map((s) => s.text);
-    assert.ok(texts.indexOf('Terminal input entry.') < texts.findIndex((t) => t.startsWith('Tobrik le dieu')),
-      `the terminal's focus is told first: ${JSON.stringify(texts.map((t) => t.slice(0, 30)))}`);
+    const input = texts.findIndex((t) => t.startsWith('Terminal input'));
+    assert.ok(input >= 0 && input < texts.findIndex((t) => t.startsWith('Tobrik le dieu')),
+      `the terminal's input is told first: ${JSON.stringify(texts.map((t) => t.slice(0, 40)))}`);
+    assert.match(texts[input], /Escape or Shift\+Tab leaves/);
   });
 
   it('speaks the spell book\'s answer whole, the enemies\' turns and the next screen after it', async () => {

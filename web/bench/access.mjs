@@ -18,6 +18,7 @@ const LIGHTHOUSE = createRequire(import.meta.url)('lighthouse/package.json').ver
 const CATEGORIES = ['accessibility', 'best-practices'];
 const SCORE_GOAL = 100;
 const REPEATS = 20; // of each way of writing the first screen
+const ACCESS = await readFile(join(dirname(fileURLToPath(import.meta.url)), '..', 'access.js'), 'utf8');
 const FIRST_SCREEN = await readFile(join(dirname(fileURLToPath(import.meta.url)), '..', 'test',
   'first-screen.txt'), 'utf8');
 
@@ -99,11 +100,14 @@ console.log(`\nevery score ${SCORE_GOAL}: ${allFull ? 'goal met' : 'goal not met
   await page.setViewport({ width: 1366, height: 768 });
   await page.goto(server.url, { waitUntil: 'load' });
   await until(page, () => window.kestoval.state === 'running' && window.kestoval.terminal === 'ready');
+  // A log of the page's, from its module's source: the page serves its modules bundled.
+  await page.addScriptTag({ type: 'module', content: `${ACCESS}\nwindow.benchLog = { announce, handOver };` });
+  await page.waitForFunction(() => window.benchLog !== undefined);
   const client = await page.createCDPSession();
   await client.send('Accessibility.enable');
   await client.send('Accessibility.getFullAXTree');
   const times = await page.evaluate(async (text, repeats) => {
-    const { announce, handOver } = await import('./access.js');
+    const { announce, handOver } = window.benchLog;
     const lines = text.split('\n').slice(0, -1);
     const frame = () => new Promise((ok) => requestAnimationFrame(() => setTimeout(ok, 0)));
     const box = document.getElementById('terminal').getBoundingClientRect();

@@ -64,21 +64,21 @@ export async function serve(dir = PAGE_DIR, { types = {}, missing = [] } = {}) {
   return { url: `http://127.0.0.1:${port}/`, close };
 }
 
-// Debian's chromium, headless, drawing WebGL with SwiftShader, with nothing of its own to fetch.
+// Debian's chromium drawing WebGL with SwiftShader, with nothing of its own to fetch.
+export const CHROMIUM_ARGS = [
+  '--use-angle=swiftshader',
+  '--enable-unsafe-swiftshader',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--disable-default-apps',
+  '--disable-sync',
+  '--no-first-run',
+  '--no-default-browser-check',
+];
+
+// Debian's chromium, headless.
 export async function launch({ webgl = true } = {}) {
-  const args = [
-    '--headless=new',
-    '--use-angle=swiftshader',
-    '--enable-unsafe-swiftshader',
-    '--disable-background-networking',
-    '--disable-component-update',
-    '--disable-default-apps',
-    '--disable-sync',
-    '--no-first-run',
-    '--no-default-browser-check',
-    '--metrics-recording-only',
-    '--window-size=1900,700',
-  ];
+  const args = ['--headless=new', ...CHROMIUM_ARGS, '--metrics-recording-only', '--window-size=1900,700'];
   if (!webgl) {
     args.push('--disable-webgl', '--disable-3d-apis');
   }

@@ -15,7 +15,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import puppeteer from 'puppeteer-core';
-import { CHROMIUM } from '../browser.mjs';
+import { CHROMIUM, CHROMIUM_ARGS } from '../browser.mjs';
 
 const run = promisify(execFile);
 export const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
@@ -196,14 +196,7 @@ export async function startListener(url, { width = 1600, height = 900 } = {}) {
     await waitFor(() => said.length > 0, 'Orca to speak', 30000);
     const args = [
       '--force-renderer-accessibility',
-      '--use-angle=swiftshader',
-      '--enable-unsafe-swiftshader',
-      '--disable-background-networking',
-      '--disable-component-update',
-      '--disable-default-apps',
-      '--disable-sync',
-      '--no-first-run',
-      '--no-default-browser-check',
+      ...CHROMIUM_ARGS,
       '--password-store=basic',
       '--start-maximized',
       `--window-size=${width},${height}`,

@@ -579,6 +579,11 @@ std::string send_close_request(const Session& session) {
     return send_wm_delete(session.x.display, session.window);
 }
 
+std::optional<std::chrono::milliseconds> ping(const Session& session,
+                                              std::chrono::milliseconds limit) {
+    return ping_window(session.x.display, session.window, limit);
+}
+
 namespace {
 
 // The window as imagemagick writes it, in a file of the session's folder.

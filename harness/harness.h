@@ -177,6 +177,10 @@ std::string press_key(Session& session, const std::string& key);
 // Sends the window the WM_DELETE_WINDOW message that a window manager sends for its close
 // button.
 std::string send_close_request(const Session& session);
+// Pings the window as a window manager does (_NET_WM_PING): how long its answer took, or
+// nothing when none came within the limit.
+std::optional<std::chrono::milliseconds> ping(const Session& session,
+                                              std::chrono::milliseconds limit);
 std::optional<Picture> screenshot(Session& session);
 // Takes screenshots until the check passes (returns "") or the limit has passed (returns the
 // last mismatch).

@@ -2,6 +2,7 @@
 // so it keeps a file and a header of its own that name neither.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -12,6 +13,12 @@ namespace harness {
 // Sends the window the WM_DELETE_WINDOW message that a window manager sends for its close
 // button. The window is the decimal id that xdotool gives. "" when it was sent.
 std::string send_wm_delete(const std::string& display, const std::string& window);
+
+// Sends the window the _NET_WM_PING that a window manager sends to learn whether a program
+// still answers, and waits at most the limit for its answer. How long the answer took; nothing
+// when none came.
+std::optional<std::chrono::milliseconds>
+ping_window(const std::string& display, const std::string& window, std::chrono::milliseconds limit);
 
 // The window's WM_CLASS: its instance name, then its class name.
 struct Window_class {

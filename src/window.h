@@ -18,13 +18,19 @@ std::string window_failure(int error, std::string_view description);
 // whose press and release came in one poll of the window's events) goes on to raylib now.
 void release_held_click();
 
-// The menu's frames and the window's end, in a file for each platform, which the build picks:
+// The menu's frames, the window's answers while the console waits, and the window's end, in a
+// file for each platform, which the build picks:
 // frames_desktop.cpp on Linux and Windows, and the web page's, web/page_frames.cpp.
 
 // Sets the pace of the menu's frames, once the window is open: 60 a second on the desktop, the
 // browser's in a page, where the pointer is also brought into the game's 1200 × 600 pixels from
 // the size the page draws the window at.
 void pace_menu_frames();
+// While the console waits for the player: the window system's messages and events that came
+// since the last frame are handled, without drawing (the window keeps its last picture), so
+// that the window answers its desktop; a close request is kept for the frame loop, and a key or
+// a button pressed in the window acts on nothing. Nothing when no window is open.
+void answer_window();
 // Whether the frame loop should end: on the desktop, when the window's close control or the
 // exit key was used; in a page, never, once the browser's next animation frame has come.
 bool menu_should_close();

@@ -1,14 +1,18 @@
 // The player's requests to the running game are kept, and no input exhausts it: a close
 // request made during a fight, the end of input on a terminal and on a pipe, an endless token.
+// While a fight waits for the player, the window answers its desktop, and a click in it acts
+// on nothing.
 
 #include "e2e_support.h"
 #include "spells.h"
 #include "support.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -75,6 +79,52 @@ TEST_F(E2eRequests, TheWindowManagersCloseDuringAFightEndsTheGameOnceTheFightIsO
 TEST_F(E2eRequests, EscapeDuringAFightEndsTheGameOnceTheFightIsOver) {
     ASSERT_NO_FATAL_FAILURE(launch());
     close_during_a_fight([this] { press_key("Escape"); });
+}
+
+// A desktop pings a window that it suspects of hanging, and offers to end the program when no
+// answer comes within some seconds (GNOME waits 5 s; Windows calls a window "Not Responding"
+// after 5 s without an answer to its messages).
+TEST_F(E2eRequests, TheWindowAnswersAPingWhileTheFightWaitsForThePlayer) {
+    ASSERT_NO_FATAL_FAILURE(launch());
+    constexpr std::chrono::milliseconds LIMIT{1000};
+    const std::optional<std::chrono::milliseconds> at_the_menu = harness::ping(session_, LIMIT);
+    ASSERT_TRUE(at_the_menu) << "the menu did not answer a ping";
+    click(harness::PLAY_X, harness::PLAY_Y);
+    ASSERT_TRUE(wait_for_output(e2e::MENU_END, 1)) << "no combat menu was printed";
+    // Pings over two seconds of the first turn's wait.
+    std::chrono::milliseconds slowest{0};
+    for (int i = 0; i < 5; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        const std::optional<std::chrono::milliseconds> answer = harness::ping(session_, LIMIT);
+        ASSERT_TRUE(answer) << "ping " << i + 1 << " of the wait had no answer within "
+                            << LIMIT.count() << " ms";
+        slowest = std::max(slowest, *answer);
+    }
+    std::cout << "ping answered at the menu after " << at_the_menu->count()
+              << " ms; while the fight waits, after " << slowest.count() << " ms at most\n";
+    EXPECT_EQ(harness::count_of(transcript(), e2e::MENU_END), 1u) << "the fight did not wait";
+    ASSERT_TRUE(harness::send(game(), "0\n"));
+    ASSERT_NO_FATAL_FAILURE(wait_for_menu_after("Arzkalin", 1));
+    click(harness::QUIT_X, harness::QUIT_Y);
+    EXPECT_TRUE(e2e::ended_with_status_zero(game().process)) << "after \"Quit\"";
+}
+
+// A click on the window while the fight waits is not kept for later: when the line typed next
+// ends the fight, the menu that comes back does not take it for a click on "Play".
+TEST_F(E2eRequests, AClickInTheWindowWhileTheFightWaitsActsOnNothing) {
+    ASSERT_NO_FATAL_FAILURE(launch());
+    click(harness::PLAY_X, harness::PLAY_Y);
+    ASSERT_TRUE(wait_for_output(e2e::MENU_END, 1)) << "no combat menu was printed";
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    click(harness::PLAY_X, harness::PLAY_Y);
+    ASSERT_TRUE(harness::send(game(), "0\n"));
+    ASSERT_NO_FATAL_FAILURE(wait_for_menu_after("Arzkalin", 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(harness::count_of(transcript(), e2e::MENU_END), 1u)
+        << "the click made during the fight started another";
+    EXPECT_EQ(wait_for_screen(harness::check_menu), "") << "the menu is not shown";
+    click(harness::QUIT_X, harness::QUIT_Y);
+    EXPECT_TRUE(e2e::ended_with_status_zero(game().process)) << "after \"Quit\"";
 }
 
 TEST_F(E2eRequests, CtrlDOnATerminalEndsThatFightAndTheNextOneReadsTheTerminalAgain) {

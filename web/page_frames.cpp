@@ -24,6 +24,10 @@ void pace_menu_frames() {
     follow_page_pixels();
 }
 
+// NOTE: a read in a page sleeps, handing the browser back its thread, which handles the
+// window's events meanwhile.
+void answer_window() {}
+
 // The menu draws one frame for each frame the display shows, and none while the page is hidden;
 // a page's window never closes.
 bool menu_should_close() {

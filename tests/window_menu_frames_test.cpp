@@ -1,0 +1,105 @@
+// The menu's frames on the desktop, and the window while the console waits for the player: its
+// events are handled, and a press in it acts on nothing, during the fight or after it.
+
+#include "window.h"
+#include "window_support.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include <raylib.h>
+
+namespace {
+
+// One frame of the menu's kind: raylib paces it and polls the window's events at its end.
+void draw_frame() {
+    BeginDrawing();
+    ClearBackground(BLACK);
+    EndDrawing();
+}
+
+// xdotool, on this test's window.
+bool xdotool(const std::string& actions) {
+    // NOTE: on X, raylib's handle points at the window's X id (an unsigned long, as Xlib's
+    // Window is).
+    const unsigned long window = *static_cast<const unsigned long*>(GetWindowHandle());
+    const std::string command =
+        "xdotool mousemove --window " + std::to_string(window) + " 600 300 " + actions;
+    const bool done = std::system(command.c_str()) == 0;
+    // The X server hands the events on at once; this leaves them time to reach the window.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    return done;
+}
+
+// NOTE: a bound that only a missing pace can cross: 30 frames at 60 a second take half a second,
+// and a slower machine takes longer still; unpaced, this window draws one in a few milliseconds.
+TEST(MenuFrames, PacedAtSixtyASecond) {
+    pace_menu_frames();
+    draw_frame();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < 30; ++i) {
+        draw_frame();
+    }
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took.count(), 0.4) << "30 frames took " << took.count() << " s";
+}
+
+// A button held down when the console's wait handles the window's events is not seen by the
+// next frame; without that wait, the same press is (which shows that the press reaches raylib).
+TEST(AnswerWindow, APressWhileTheConsoleWaitsActsOnNothing) {
+    struct Case {
+        const char* name;
+        bool waited;  // answer_window handled the press
+        bool pressed; // what the next frame sees
+    };
+    for (const Case& c : {Case{"in a wait", true, false}, Case{"at the menu", false, true}}) {
+        SCOPED_TRACE(c.name);
+        draw_frame();
+        ASSERT_TRUE(xdotool("mousedown 1"));
+        if (c.waited) {
+            answer_window();
+        }
+        draw_frame();
+        EXPECT_EQ(IsMouseButtonPressed(MOUSE_BUTTON_LEFT), c.pressed);
+        EXPECT_EQ(IsMouseButtonDown(MOUSE_BUTTON_LEFT), c.pressed);
+        // Its release reaches raylib whether or not the press did.
+        ASSERT_TRUE(xdotool("mouseup 1"));
+        if (c.waited) {
+            answer_window();
+        }
+        draw_frame();
+        EXPECT_FALSE(IsMouseButtonDown(MOUSE_BUTTON_LEFT));
+    }
+}
+
+TEST(AnswerWindow, AKeyWhileTheConsoleWaitsActsOnNothing) {
+    draw_frame();
+    ASSERT_TRUE(xdotool("keydown a"));
+    answer_window();
+    draw_frame();
+    EXPECT_FALSE(IsKeyPressed(KEY_A));
+    EXPECT_FALSE(IsKeyDown(KEY_A));
+    EXPECT_EQ(GetCharPressed(), 0);
+    ASSERT_TRUE(xdotool("keyup a"));
+    answer_window();
+    draw_frame();
+    EXPECT_FALSE(IsKeyDown(KEY_A));
+}
+
+// Escape, like the window's close control, asks the window to close: the request is kept for the
+// frame after the wait, where the frame loop ends the game.
+TEST(AnswerWindow, EscapeWhileTheConsoleWaitsIsKeptForTheNextFrame) {
+    draw_frame();
+    ASSERT_FALSE(WindowShouldClose());
+    ASSERT_TRUE(xdotool("key Escape"));
+    answer_window();
+    EXPECT_FALSE(WindowShouldClose()) << "raylib hears of it at its next frame";
+    draw_frame();
+    EXPECT_TRUE(WindowShouldClose());
+}
+
+} // namespace

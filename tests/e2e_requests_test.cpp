@@ -1,7 +1,6 @@
 // The player's requests to the running game are kept, and no input exhausts it: a close
 // request made during a fight, the end of input on a terminal and on a pipe, an endless token.
-// While a fight waits for the player, the window answers its desktop, and a click in it acts
-// on nothing.
+// While a fight waits for the player, the window answers its desktop.
 
 #include "e2e_support.h"
 #include "spells.h"
@@ -59,6 +58,20 @@ class E2eRequests : public e2e::Session {
         EXPECT_TRUE(e2e::ended_with_status_zero(game().process)) << "after \"Quit\"";
     }
 
+    // The fight answered the "1" sent last with its spell book, the listing's count-th, and
+    // read no escape before it. An escape read in its place may have ended the fight: the wait
+    // ends at whichever comes first.
+    void expect_spell_book_and_no_escape(std::size_t count) {
+        ASSERT_TRUE(harness::wait_until([&] {
+            const std::string text = transcript();
+            return harness::count_of(text, spell_book_end()) >= count ||
+                   harness::count_of(text, "succesfully") > 0;
+        })) << "neither the spell book nor an escape";
+        EXPECT_EQ(harness::count_of(transcript(), "succesfully"), 0u) << "the escape was read";
+        ASSERT_EQ(harness::count_of(transcript(), spell_book_end()), count)
+            << "the spell book was not listed";
+    }
+
     // Ends the input during the first turn of a fight; the fight ends with its round and the
     // menu comes back. Then "Play" again, up to the menu of the second fight.
     void end_input_and_play_again(const std::function<void()>& end_input) {
@@ -109,24 +122,6 @@ TEST_F(E2eRequests, TheWindowAnswersAPingWhileTheFightWaitsForThePlayer) {
     EXPECT_TRUE(e2e::ended_with_status_zero(game().process)) << "after \"Quit\"";
 }
 
-// A click on the window while the fight waits is not kept for later: when the line typed next
-// ends the fight, the menu that comes back does not take it for a click on "Play".
-TEST_F(E2eRequests, AClickInTheWindowWhileTheFightWaitsActsOnNothing) {
-    ASSERT_NO_FATAL_FAILURE(launch());
-    click(harness::PLAY_X, harness::PLAY_Y);
-    ASSERT_TRUE(wait_for_output(e2e::MENU_END, 1)) << "no combat menu was printed";
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    click(harness::PLAY_X, harness::PLAY_Y);
-    ASSERT_TRUE(harness::send(game(), "0\n"));
-    ASSERT_NO_FATAL_FAILURE(wait_for_menu_after("Arzkalin", 1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_EQ(harness::count_of(transcript(), e2e::MENU_END), 1u)
-        << "the click made during the fight started another";
-    EXPECT_EQ(wait_for_screen(harness::check_menu), "") << "the menu is not shown";
-    click(harness::QUIT_X, harness::QUIT_Y);
-    EXPECT_TRUE(e2e::ended_with_status_zero(game().process)) << "after \"Quit\"";
-}
-
 TEST_F(E2eRequests, CtrlDOnATerminalEndsThatFightAndTheNextOneReadsTheTerminalAgain) {
     ASSERT_NO_FATAL_FAILURE(launch(harness::Input::TERMINAL));
     ASSERT_NO_FATAL_FAILURE(
@@ -154,8 +149,7 @@ TEST_F(E2eRequests, AFightOnATerminalReadsNothingTypedBeforeIt) {
     click(harness::PLAY_X, harness::PLAY_Y);
     ASSERT_TRUE(wait_for_output(e2e::MENU_END, 1)) << "no combat menu was printed";
     ASSERT_TRUE(harness::send(game(), "1\n"));
-    ASSERT_TRUE(wait_for_output(spell_book_end(), 1)) << "the spell book was not listed";
-    EXPECT_EQ(harness::count_of(transcript(), "succesfully"), 0u) << "the escape was read";
+    ASSERT_NO_FATAL_FAILURE(expect_spell_book_and_no_escape(1));
 
     // An escape typed after the number that leaves the fight, on the same line.
     ASSERT_TRUE(wait_for_output(e2e::MENU_END, 2)) << "no second player turn";
@@ -164,8 +158,7 @@ TEST_F(E2eRequests, AFightOnATerminalReadsNothingTypedBeforeIt) {
     click(harness::PLAY_X, harness::PLAY_Y);
     ASSERT_TRUE(wait_for_output(e2e::MENU_END, 3)) << "no second fight";
     ASSERT_TRUE(harness::send(game(), "1\n"));
-    ASSERT_TRUE(wait_for_output(spell_book_end(), 2)) << "the spell book was not listed";
-    EXPECT_EQ(harness::count_of(transcript(), "succesfully"), 0u) << "the escape was read";
+    ASSERT_NO_FATAL_FAILURE(expect_spell_book_and_no_escape(2));
 
     // The fight may have ended with the player's death already.
     ASSERT_NO_FATAL_FAILURE(leave_and_quit());

@@ -19,6 +19,10 @@
 #    build/windows/start-failure.png, and ends with status 1 once it is answered; started from
 #    a Command Prompt (`cmd /c` in a console), it shows none, and the reason is on standard
 #    error.
+# 5. A fight in a console of its own (scripts/wine-console.sh): the console is named after the
+#    game; the window answers Windows' WM_NULL past 5 s into a wait for the player, where
+#    Windows would call it "Not Responding"; Ctrl-Z then Enter ends one fight, and the next one
+#    reads the console again.
 # What Wine cannot show is left out: the console brought in front of the window for a fight
 # (Wine 8 answers the game's SetForegroundWindow as done, but leaves the desktop's focus where
 # it was), and a console of Windows' own (see LINUX_ONLY).
@@ -49,8 +53,11 @@ esac
 #                                         Wine's console is not Windows': Ctrl-D and Ctrl-Z give
 #                                         no end of input there, and the keys typed ahead stay
 #                                         in the terminal, out of the console's reach
+#   TheWindowAnswersAPing...              Wine cannot look into a pipe of Linux, so the game
+#                                         waits in the read there (step 5 pings the window
+#                                         of a game that reads its console)
 #   Screenshots.MenuAndFightOfTheReadme   the README's pictures are the Linux game's
-readonly LINUX_ONLY='AWindowThatCannotOpenIsExplained|OnATerminal|^Screenshots\.'
+readonly LINUX_ONLY='AWindowThatCannotOpenIsExplained|OnATerminal|TheWindowAnswersAPing|^Screenshots\.'
 # Wine's loader is started without address space randomisation (setarch -R), here, by ctest and
 # by scripts/wine-game.sh: otherwise about one start in two thousand ended at once with status 1
 # and no output (Debian's Wine has no preloader; see KESTOVAL_WINE in tests/CMakeLists.txt).
@@ -126,6 +133,18 @@ start_failure() {
             return
         fi
     }
+    # The first window titled "Combat Kestoval" that is not the console's (which the game names
+    # so too): the game's message box.
+    # shellcheck disable=SC2317 # called below
+    message_box() {
+        local w
+        for w in $(xdotool search --onlyvisible --name '^Combat Kestoval$' 2>/dev/null); do
+            if ! xprop -id "$w" WM_CLASS 2>/dev/null | grep -q conhost; then
+                echo "$w"
+                return
+            fi
+        done
+    }
     export WINEPREFIX=$prefix MESA_GL_VERSION_OVERRIDE=2.1 LP_NUM_THREADS=0
     start_window_manager
     # A crash makes winedbg print its report rather than show a dialog that waits.
@@ -137,7 +156,7 @@ start_failure() {
     # NOTE: xdotool's search fails now and then on a window that Wine has just destroyed: the
     # window found must still carry the name.
     for i in $(seq 150); do
-        box=$(xdotool search --onlyvisible --name '^Combat Kestoval$' 2>/dev/null | head -n1) || true
+        box=$(message_box)
         if [ -n "$box" ] && [ "$(xdotool getwindowname "$box" 2>/dev/null)" = "Combat Kestoval" ]; then
             break
         fi
@@ -165,7 +184,7 @@ start_failure() {
     # From a Command Prompt: cmd runs the game in its console, standard error into a file. The
     # message box of the first start is gone first.
     for i in $(seq 50); do
-        xdotool search --onlyvisible --name '^Combat Kestoval$' >/dev/null 2>&1 || break
+        [ -n "$(message_box)" ] || break
         sleep 0.2
     done
     rm -f start-failure.err
@@ -173,7 +192,7 @@ start_failure() {
     game=$!
     for i in $(seq 150); do
         if ! kill -0 "$game" 2>/dev/null; then break; fi
-        if xdotool search --onlyvisible --name '^Combat Kestoval$' >/dev/null 2>&1; then
+        if [ -n "$(message_box)" ]; then
             import -window root "$picture"
             failed "from a Command Prompt: a message box showed (see $picture)"
             return
@@ -208,6 +227,17 @@ done
 rm -rf "$failure" "$failure.log"
 [ "$status" -eq 0 ] || die "a start failure under Wine is not as it should be"
 log "a start failure under Wine, with a console of its own and from a Command Prompt, in $((SECONDS - start)) s"
+# Step 5, in a prefix of its own.
+start=$SECONDS
+fight=$base.console-fight
+copy_prefix "$base" "$fight"
+status=0
+WINEPREFIX=$fight "$display" run scripts/wine-console.sh "$root/build/windows/combat-kestoval.exe" \
+    "$root/build/windows/tests/kestoval_window_answer.exe" 2>&1 | sed 's/^/    /' >&2 || status=$?
+WINEPREFIX=$fight "$wineserver" -k 2>/dev/null || true
+rm -rf "$fight"
+[ "$status" -eq 0 ] || die "a fight in a console of its own under Wine is not as it should be"
+log "a fight in a console of its own under Wine in $((SECONDS - start)) s"
 # Every run had a registry of its own: the prefix's is as it was made.
 [ "$(registry_digest "$base")" = "$made" ] || die "a run under Wine rewrote the Wine prefix's registry"
 rm -rf "$base"

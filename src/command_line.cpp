@@ -10,13 +10,24 @@
 
 namespace {
 
+#ifdef _WIN32
+constexpr bool WINDOWS = true;
+#else
+constexpr bool WINDOWS = false;
+#endif
+
 constexpr std::string_view USAGE =
     "Usage: combat-kestoval [--help | --version]\n"
     "A turn-based fantasy fight of spells. The window shows the menu and the fighters' stat\n"
     "panels; the fight is played in this terminal, one number at a time.\n"
     "\n"
+#ifdef _WIN32
+    "  -h, --help, /?  print this help and exit\n"
+    "      --version   print the name and the version and exit\n"
+#else
     "  -h, --help     print this help and exit\n"
     "      --version  print the name and the version and exit\n"
+#endif
     "\n"
 #ifdef _WIN32
     "Without an option, the game starts. Its guide: README.txt, beside the program\n";
@@ -31,7 +42,8 @@ Command_line handle_command_line(const std::vector<std::string>& args) {
         return {true, 0};
     }
     const std::string& option = args.front();
-    if (option == "--help" || option == "-h") {
+    // NOTE: "/?" is how Windows programs are asked for their usage.
+    if (option == "--help" || option == "-h" || (WINDOWS && option == "/?")) {
         std::cout << USAGE << std::flush;
         return {false, 0};
     }

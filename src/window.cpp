@@ -24,8 +24,11 @@ namespace {
 
 // The GLFW error codes that tell why a window could not be opened (the names GLFW gives them
 // are its header's macros, and older headers lack the last).
+constexpr int ERROR_OUT_OF_MEMORY = 0x00010005;
 constexpr int ERROR_API_UNAVAILABLE = 0x00010006;
 constexpr int ERROR_VERSION_UNAVAILABLE = 0x00010007;
+constexpr int ERROR_PLATFORM_ERROR = 0x00010008;
+constexpr int ERROR_FORMAT_UNAVAILABLE = 0x00010009;
 constexpr int ERROR_PLATFORM_UNAVAILABLE = 0x0001000E;
 
 // The last GLFW error that raylib logged while the window was being opened: its code, 0 for
@@ -130,8 +133,20 @@ std::string window_failure(int error, std::string_view description) {
     if (error == ERROR_VERSION_UNAVAILABLE || error == ERROR_API_UNAVAILABLE) {
         return "cannot open a window: the display offers no OpenGL 3.3, which the game needs";
     }
+    if (error == ERROR_FORMAT_UNAVAILABLE) {
+        return "cannot open a window: the display offers no pixel format that the game can draw "
+               "in";
+    }
+    if (error == ERROR_OUT_OF_MEMORY) {
+        return "cannot open a window: the system ran out of memory";
+    }
+    // The window system's own words, which name what it refused.
+    const std::string words = description.empty() ? "" : ": " + std::string(description);
+    if (error == ERROR_PLATFORM_ERROR) {
+        return "cannot open a window: the window system refused it" + words;
+    }
     if (error != 0) {
-        return "cannot open a window (GLFW error " + std::to_string(error) + ")";
+        return "cannot open a window (GLFW error " + std::to_string(error) + ")" + words;
     }
     return "cannot open a window";
 }

@@ -12,9 +12,12 @@
 namespace {
 
 // GLFW's codes, written out as its header gives them.
+constexpr int NOT_INITIALIZED = 0x00010001;
+constexpr int OUT_OF_MEMORY = 0x00010005;
 constexpr int API_UNAVAILABLE = 0x00010006;
 constexpr int VERSION_UNAVAILABLE = 0x00010007;
 constexpr int PLATFORM_ERROR = 0x00010008;
+constexpr int FORMAT_UNAVAILABLE = 0x00010009;
 constexpr int PLATFORM_UNAVAILABLE = 0x0001000E;
 
 constexpr const char* NO_LIBRARY =
@@ -44,8 +47,16 @@ TEST(WindowFailure, EachGlfwErrorGetsItsReason) {
         {"an X server without GLX", API_UNAVAILABLE, "GLX: GLX extension not found", NO_OPENGL_33},
         {"an EGL that cannot start", API_UNAVAILABLE, "EGL: Failed to initialize EGL",
          NO_OPENGL_33},
-        {"an error of another kind", PLATFORM_ERROR, "X11: Failed to create window",
-         "cannot open a window (GLFW error 65544)"},
+        {"the window system refused the window", PLATFORM_ERROR,
+         "Win32: Failed to create window: Access is denied.",
+         "cannot open a window: the window system refused it: Win32: Failed to create window: "
+         "Access is denied."},
+        {"no pixel format", FORMAT_UNAVAILABLE, "WGL: Failed to find a suitable pixel format",
+         "cannot open a window: the display offers no pixel format that the game can draw in"},
+        {"out of memory", OUT_OF_MEMORY, "", "cannot open a window: the system ran out of memory"},
+        {"an error the game does not expect", NOT_INITIALIZED,
+         "The GLFW library is not initialized",
+         "cannot open a window (GLFW error 65537): The GLFW library is not initialized"},
         {"no GLFW error at all", 0, "", "cannot open a window"},
     };
     for (const Case& c : cases) {

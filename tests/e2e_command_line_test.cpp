@@ -40,6 +40,12 @@ TEST(E2eCommandLine, OptionsAreAnsweredWithoutADisplay) {
         {{"--bogus"}, 2, "", "combat-kestoval: unknown option '--bogus'\n" + usage},
         {{"play"}, 2, "", "combat-kestoval: unknown option 'play'\n" + usage},
         {{"--version", "--help"}, 0, "Combat Kestoval ", ""},
+#ifdef KESTOVAL_E2E_WINDOWS
+        // How Windows programs are asked for their usage.
+        {{"/?"}, 0, usage, ""},
+#else
+        {{"/?"}, 2, "", "combat-kestoval: unknown option '/?'\n" + usage},
+#endif
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args.back() : ""));

@@ -22,13 +22,15 @@ void draw_frame() {
     EndDrawing();
 }
 
-// xdotool, on this test's window.
-bool xdotool(const std::string& actions) {
+// xdotool, on this test's window, with the action's arguments before and after the window's id.
+// NOTE: the window tests share a display, where another test's window may lie over this one:
+// the events are sent to this window itself (xdotool's --window), wherever the pointer is.
+bool xdotool(const std::string& action, const std::string& argument) {
     // NOTE: on X, raylib's handle points at the window's X id (an unsigned long, as Xlib's
     // Window is).
     const unsigned long window = *static_cast<const unsigned long*>(GetWindowHandle());
     const std::string command =
-        "xdotool mousemove --window " + std::to_string(window) + " 600 300 " + actions;
+        "xdotool " + action + " --window " + std::to_string(window) + " " + argument;
     const bool done = std::system(command.c_str()) == 0;
     // The X server hands the events on at once; this leaves them time to reach the window.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -59,7 +61,7 @@ TEST(AnswerWindow, APressWhileTheConsoleWaitsActsOnNothing) {
     for (const Case& c : {Case{"in a wait", true, false}, Case{"at the menu", false, true}}) {
         SCOPED_TRACE(c.name);
         draw_frame();
-        ASSERT_TRUE(xdotool("mousedown 1"));
+        ASSERT_TRUE(xdotool("mousedown", "1"));
         if (c.waited) {
             answer_window();
         }
@@ -67,7 +69,7 @@ TEST(AnswerWindow, APressWhileTheConsoleWaitsActsOnNothing) {
         EXPECT_EQ(IsMouseButtonPressed(MOUSE_BUTTON_LEFT), c.pressed);
         EXPECT_EQ(IsMouseButtonDown(MOUSE_BUTTON_LEFT), c.pressed);
         // Its release reaches raylib whether or not the press did.
-        ASSERT_TRUE(xdotool("mouseup 1"));
+        ASSERT_TRUE(xdotool("mouseup", "1"));
         if (c.waited) {
             answer_window();
         }
@@ -78,13 +80,13 @@ TEST(AnswerWindow, APressWhileTheConsoleWaitsActsOnNothing) {
 
 TEST(AnswerWindow, AKeyWhileTheConsoleWaitsActsOnNothing) {
     draw_frame();
-    ASSERT_TRUE(xdotool("keydown a"));
+    ASSERT_TRUE(xdotool("keydown", "a"));
     answer_window();
     draw_frame();
     EXPECT_FALSE(IsKeyPressed(KEY_A));
     EXPECT_FALSE(IsKeyDown(KEY_A));
     EXPECT_EQ(GetCharPressed(), 0);
-    ASSERT_TRUE(xdotool("keyup a"));
+    ASSERT_TRUE(xdotool("keyup", "a"));
     answer_window();
     draw_frame();
     EXPECT_FALSE(IsKeyDown(KEY_A));
@@ -95,7 +97,7 @@ TEST(AnswerWindow, AKeyWhileTheConsoleWaitsActsOnNothing) {
 TEST(AnswerWindow, EscapeWhileTheConsoleWaitsIsKeptForTheNextFrame) {
     draw_frame();
     ASSERT_FALSE(WindowShouldClose());
-    ASSERT_TRUE(xdotool("key Escape"));
+    ASSERT_TRUE(xdotool("key", "Escape"));
     answer_window();
     EXPECT_FALSE(WindowShouldClose()) << "raylib hears of it at its next frame";
     draw_frame();

@@ -8,25 +8,29 @@ import { appendFile, cp, mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { PAGE_DIR, click, launch, open, serve, until } from './browser.mjs';
+import { PAGE_DIR, click, launch, open, serve, tearDown, until } from './browser.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const FIRST_SCREEN = await readFile(join(here, 'first-screen.txt'), 'utf8');
 const PLAY = [600, 300];
 
-// A copy of the page, served, and a new browser; all of it is gone after the test.
+// A copy of the page, served, and a new browser; all of it is gone after the test, whatever
+// failed.
 async function visit(t) {
+  let server = null;
+  let browser = null;
+  let opened = null;
   const dir = await mkdtemp(join(tmpdir(), 'kestoval-page-'));
+  t.after(() => tearDown(
+    () => assert.deepEqual(opened?.errors ?? [], [], 'the page raised errors'),
+    () => browser?.close(),
+    () => server?.close(),
+    () => rm(dir, { recursive: true, force: true }),
+  ));
   await cp(PAGE_DIR, dir, { recursive: true });
-  const server = await serve(dir);
-  const browser = await launch();
-  const opened = await open(browser, server.url);
-  t.after(async () => {
-    assert.deepEqual(opened.errors, [], 'the page raised errors');
-    await browser.close();
-    await server.close();
-    await rm(dir, { recursive: true, force: true });
-  });
+  server = await serve(dir);
+  browser = await launch();
+  opened = await open(browser, server.url);
   await gameStarted(opened.page);
   return { ...opened, dir, server };
 }
@@ -36,11 +40,10 @@ async function gameStarted(page) {
   await until(page, () => window.kestoval.state === 'running' && window.kestoval.terminal === 'ready');
 }
 
-// Waits until the page's service worker is active, its files kept.
+// Waits until the page's service worker is active, its files kept; fails after 10 s (a worker
+// that could not keep a file never becomes active).
 async function workerReady(page) {
-  await page.evaluate(async () => {
-    await navigator.serviceWorker.ready;
-  });
+  await until(page, async () => Boolean((await navigator.serviceWorker.getRegistration())?.active));
 }
 
 // The build the page's folder holds, as its worker names it.

@@ -175,4 +175,27 @@ describe('the web page with reduced motion', () => {
     const again = await motionNow(page);
     assert.ok(again.animations > 0 && again.blinking, `the cursor blinks again: ${JSON.stringify(again)}`);
   });
+
+  // A hidden tab stops the cursor's blink; back in front, the page follows the setting again.
+  const COMING_BACK = [
+    { what: 'motion reduced', media: [{ name: 'prefers-reduced-motion', value: 'reduce' }], moves: false },
+    { what: 'no preference', media: [], moves: true },
+  ];
+  for (const { what, media, moves } of COMING_BACK) {
+    it(`follows the setting when a hidden tab comes back, with ${what}`, async (t) => {
+      const page = await openGame(t, LAPTOP, media);
+      await play(page, LAPTOP);
+      const other = await session.browser.newPage();
+      t.after(() => other.close());
+      await other.bringToFront();
+      await until(page, () => document.hidden);
+      await page.bringToFront();
+      await until(page, () => !document.hidden);
+      await page.focus('#terminal textarea');
+      await sleep(300);
+      const now = await motionNow(page);
+      assert.equal(now.blinking, moves, JSON.stringify(now));
+      assert.equal(now.animations > 0, moves, JSON.stringify(now));
+    });
+  }
 });

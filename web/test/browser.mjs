@@ -148,7 +148,10 @@ export function servedBrowser() {
 export async function openFor(t, browser, url = 'about:blank') {
   const page = await browser.newPage();
   let opened = null;
-  t.after(() => tearDown(() => assert.deepEqual(opened?.errors ?? [], [], 'the page raised errors'), () => page.close()));
+  t.after(() => tearDown(
+    () => assert.deepEqual(opened?.errors ?? [], [], 'the page raised errors'),
+    () => page.close(),
+  ));
   opened = await open(browser, url, page);
   return opened;
 }

@@ -188,7 +188,8 @@ describe('the web page on every screen', () => {
     assert.deepEqual(await keyShown(), { inPlace: false, hidden: false, over: true, expanded: 'true' }, 'opened');
     await page.setViewport(LARGE);
     await until(page, () => window.kestoval.layout.key);
-    assert.deepEqual(await keyShown(), { inPlace: true, hidden: false, over: false, expanded: 'false' }, 'in its place');
+    assert.deepEqual(await keyShown(), { inPlace: true, hidden: false, over: false, expanded: 'false' },
+      'in its place');
     await page.setViewport(SMALL);
     await until(page, () => !window.kestoval.layout.key);
     assert.deepEqual(await keyShown(), { inPlace: false, hidden: true, over: true, expanded: 'false' }, 'folded again');

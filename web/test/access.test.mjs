@@ -125,6 +125,35 @@ describe('the web page for a screen reader', () => {
       'the keyboard is back on Play');
   });
 
+  // A long fight: each new burst goes at the log's end, and past the bursts it keeps, the oldest
+  // leave first. Each line is typed once the game waits again, so that each answer is a burst.
+  it('adds each burst at the log\'s end, and lets the oldest go in a long fight', async (t) => {
+    const page = await openGame(t, LAPTOP);
+    await play(page, LAPTOP);
+    const TYPED = 520;
+    await page.evaluate(async (count) => {
+      const textarea = document.querySelector('#terminal textarea');
+      for (let i = 0; i < count; i += 1) {
+        const reads = window.kestoval.reads;
+        const data = new DataTransfer();
+        data.setData('text/plain', `x${i}\r`);
+        textarea.dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+        const given = Date.now() + 10000;
+        while (!(window.kestoval.reading && window.kestoval.reads > reads)) {
+          if (Date.now() > given) {
+            throw new Error(`the game never read x${i}`);
+          }
+          await new Promise((ok) => setTimeout(ok, 0));
+        }
+      }
+    }, TYPED);
+    const said = await page.$$eval('#transcript p', (ps) => ps.map((p) => p.textContent));
+    assert.equal(said.at(-1), `x${TYPED - 1}\nType a number`, 'the newest burst is the last');
+    assert.ok(said.length < TYPED, `${said.length} bursts kept of ${TYPED + 1}: none left`);
+    const first = TYPED - said.length;
+    assert.deepEqual(said, said.map((_, i) => `x${first + i}\nType a number`), 'the bursts kept, in order');
+  });
+
   it('names the canvas, the terminal and the keypad\'s keys by what they show', async (t) => {
     const page = await openGame(t, PHONE);
     const tree = await accessibilityTree(page);
@@ -175,4 +204,27 @@ describe('the web page with reduced motion', () => {
     const again = await motionNow(page);
     assert.ok(again.animations > 0 && again.blinking, `the cursor blinks again: ${JSON.stringify(again)}`);
   });
+
+  // A hidden tab stops the cursor's blink; back in front, the page follows the setting again.
+  const COMING_BACK = [
+    { what: 'motion reduced', media: [{ name: 'prefers-reduced-motion', value: 'reduce' }], moves: false },
+    { what: 'no preference', media: [], moves: true },
+  ];
+  for (const { what, media, moves } of COMING_BACK) {
+    it(`follows the setting when a hidden tab comes back, with ${what}`, async (t) => {
+      const page = await openGame(t, LAPTOP, media);
+      await play(page, LAPTOP);
+      const other = await session.browser.newPage();
+      t.after(() => other.close());
+      await other.bringToFront();
+      await until(page, () => document.hidden);
+      await page.bringToFront();
+      await until(page, () => !document.hidden);
+      await page.focus('#terminal textarea');
+      await sleep(300);
+      const now = await motionNow(page);
+      assert.equal(now.blinking, moves, JSON.stringify(now));
+      assert.equal(now.animations > 0, moves, JSON.stringify(now));
+    });
+  }
 });

@@ -99,9 +99,9 @@ export async function launch({ webgl = true } = {}) {
 // The errors each open page has raised.
 const pageErrors = new WeakMap();
 
-// Opens the page in a new tab and collects its errors.
-export async function open(browser, url) {
-  const page = await browser.newPage();
+// Opens the page in a new tab (or in page, a tab opened for it) and collects its errors.
+export async function open(browser, url, page = null) {
+  page ??= await browser.newPage();
   // The tab in front, as the player's is: a tab behind gets its timers slowed down.
   await page.bringToFront();
   const errors = [];
@@ -113,29 +113,46 @@ export async function open(browser, url) {
   return { page, errors, consoleLines };
 }
 
-// The page served and a browser launched once for the tests of a file, both closed after them:
-// session.server and session.browser.
+// Runs every step of a teardown in order, each one whatever the steps before it threw, then
+// throws the first failure: a failed check never leaves a browser, a server or a folder behind,
+// and a test file that failed still ends at once. A step may be null (what was never opened).
+export async function tearDown(...steps) {
+  let failure = null;
+  for (const step of steps) {
+    try {
+      await step?.();
+    } catch (error) {
+      failure ??= error;
+    }
+  }
+  if (failure !== null) {
+    throw failure;
+  }
+}
+
+// The page served and a browser launched once for the tests of a file, both closed after them,
+// whatever failed: session.server and session.browser.
 export function servedBrowser() {
   const session = { server: null, browser: null };
   before(async () => {
     session.server = await serve();
     session.browser = await launch();
   });
-  after(async () => {
-    await session.browser?.close();
-    await session.server?.close();
-  });
+  after(() => tearDown(() => session.browser?.close(), () => session.server?.close()));
   return session;
 }
 
 // Opens a tab for the test t, at url (about:blank, for a test that sets the tab up before it
-// loads the page). When the test ends, checks that the page raised no error, and closes the tab.
+// loads the page). When the test ends, checks that the page raised no error, and closes the tab
+// whatever the check found.
 export async function openFor(t, browser, url = 'about:blank') {
-  const opened = await open(browser, url);
-  t.after(async () => {
-    assert.deepEqual(opened.errors, [], 'the page raised errors');
-    await opened.page.close();
-  });
+  const page = await browser.newPage();
+  let opened = null;
+  t.after(() => tearDown(
+    () => assert.deepEqual(opened?.errors ?? [], [], 'the page raised errors'),
+    () => page.close(),
+  ));
+  opened = await open(browser, url, page);
   return opened;
 }
 

@@ -2,7 +2,7 @@
 // and checked as a player would look at it.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { COLUMNS, FONT_LARGEST, ROWS, chooseLayout } from '../layout.js';
+import { COLUMNS, FONT_LARGEST, FONT_SMALLEST, ROWS, WINDOW_COMFORTABLE, chooseLayout, menuForFingers } from '../layout.js';
 
 // DejaVu Sans Mono's cell, as the page measures it: 0.602 of the size wide, its ascent and
 // descent 1.164 of it high, rounded up to the screen's device pixels.
@@ -101,6 +101,45 @@ describe('the layout', () => {
     // An enormous key never pushes the terminal off the screen.
     const huge = chooseLayout({ width: 1366, height: 768, keypad: true, cell: dejavu(1), keyHeight: () => 5000 });
     assert.equal(huge.boxes.key, null);
+  });
+
+  // Screens where two of the layout's wishes pull apart, and the one that must win: a font that
+  // reads well before a comfortable window, and a comfortable window before more rows.
+  const RANKS = [
+    { what: 'a font of at least FONT_SMALLEST before a comfortable window, where no line fits whole',
+      screen: { width: 290, height: 460, ratio: 2, keypad: true },
+      wins: (chosen) => chosen.fontSize >= FONT_SMALLEST },
+    { what: 'a comfortable window before more rows, on a small landscape screen',
+      screen: { width: 568, height: 320, ratio: 2, keypad: false },
+      wins: (chosen) => chosen.boxes.window.width >= WINDOW_COMFORTABLE },
+    { what: 'a comfortable window before more rows, on a smaller one',
+      screen: { width: 480, height: 300, ratio: 1, keypad: false },
+      wins: (chosen) => chosen.boxes.window.width >= WINDOW_COMFORTABLE },
+    { what: 'a font of at least FONT_SMALLEST before more rows',
+      screen: { width: 360, height: 640, ratio: 3, keypad: true },
+      wins: (chosen) => chosen.fontSize >= FONT_SMALLEST },
+  ];
+  for (const { what, screen, wins } of RANKS) {
+    it(`ranks ${what}`, () => {
+      const chosen = chooseLayout({ ...screen, cell: dejavu(screen.ratio), keyHeight });
+      assert.ok(wins(chosen), `${screen.width}x${screen.height}: ${chosen.arrangement}, font ${chosen.fontSize} px, ` +
+        `window ${chosen.boxes.window.width} wide, ${chosen.rows} rows`);
+    });
+  }
+
+  // The window's Options and Quit are a sixteenth of its height: below a finger's 24 px, the page
+  // shows its own menu over the window's. Its width does not matter.
+  const WINDOWS = [
+    { width: 1200, height: 600, fingers: false },
+    { width: 768, height: 384, fingers: false },
+    { width: 766, height: 383, fingers: true },
+    { width: 600, height: 300, fingers: true },
+    { width: 240, height: 120, fingers: true },
+  ];
+  it('shows the menu at a finger\'s size where the window is too short for one', () => {
+    for (const { width, height, fingers } of WINDOWS) {
+      assert.equal(menuForFingers({ x: 0, y: 0, width, height }), fingers, `a window ${width} x ${height}`);
+    }
   });
 
   it('takes the smallest font only where no other keeps the lines whole', () => {

@@ -30,6 +30,15 @@ const EDITS = [
     read: ['1\n'] },
   { what: 'Backspace over an emoji and its modifier', chunks: ['1👍🏽', '\x7f', '\r'],
     echo: '1👍🏽\r\x1b[1C\x1b[J\r\n', read: ['1\n'] },
+  // A wide character before the one taken back: the cursor goes back past both its columns.
+  { what: 'Backspace after a wide character', chunks: ['漢1', '\x7f', '\r'], echo: '漢1\r\x1b[2C\x1b[J\r\n',
+    read: ['漢\n'] },
+  { what: 'Backspace after an emoji', chunks: ['👍1', '\x7f', '\r'], echo: '👍1\r\x1b[2C\x1b[J\r\n',
+    read: ['👍\n'] },
+  { what: 'Backspace over a Tab after a wide character', chunks: ['漢\t1', '\x7f', '\x7f', '\r'],
+    echo: '漢\t1\r\x1b[8C\x1b[J\r\x1b[2C\x1b[J\r\n', read: ['漢\n'] },
+  { what: 'Backspace over wide characters that wrapped', columns: 4, chunks: ['漢漢1', '\x7f', '\x7f', '\r'],
+    echo: '漢漢1\r\x1b[J\x1b[1A\r\x1b[2C\x1b[J\r\n', read: ['漢\n'] },
   // A line that wrapped: the cursor goes back up a row, and to the column.
   { what: 'Backspace back over the right edge', columns: 4, chunks: ['12345', '\x7f', '\x7f', '\r'],
     echo: '12345\r\x1b[J\x1b[1A\r\x1b[3C\x1b[J\r\n', read: ['123\n'] },
@@ -38,6 +47,11 @@ const EDITS = [
   { what: 'Ctrl-U', chunks: ['3 3', '\x15', '1\r'], echo: '3 3\r\x1b[J1\r\n', read: ['1\n'] },
   { what: 'Ctrl-W takes the blanks, then the word', chunks: ['2 33 ', '\x17', '\r'],
     echo: '2 33 \r\x1b[2C\x1b[J\r\n', read: ['2 \n'] },
+  // A Tab parts words as a space does (the game reads it as one).
+  { what: 'Ctrl-W stops at a Tab', chunks: ['1\t2\t0', '\x17', '\r'], echo: '1\t2\t0\r\x1b[16C\x1b[J\r\n',
+    read: ['1\t2\t\n'] },
+  { what: 'Ctrl-W takes a Tab at the end, then the word', chunks: ['1\t2\t', '\x17', '\r'],
+    echo: '1\t2\t\r\x1b[8C\x1b[J\r\n', read: ['1\t\n'] },
   { what: 'a Tab, handed over as typed', chunks: ['1\t2\r'], echo: '1\t2\r\n', read: ['1\t2\n'] },
   { what: 'vertical tab and form feed, shown as ^K and ^L', chunks: ['1\v\f\r'], echo: '1^K^L\r\n',
     read: ['1\v\f\n'] },
@@ -88,6 +102,8 @@ describe('the line editor', () => {
     { what: 'a line and a line being typed', chunks: ['3\r', '2 0'], columns: 46,
       echo: ERASE_LINE + AND_ROW_ABOVE },
     { what: 'a line that wrapped', chunks: ['1'.repeat(50), '\r'], columns: 46,
+      echo: ERASE_LINE + AND_ROW_ABOVE.repeat(2) },
+    { what: 'a line of wide characters that wrapped', chunks: ['漢'.repeat(30), '\r'], columns: 46,
       echo: ERASE_LINE + AND_ROW_ABOVE.repeat(2) },
     // The terminal was made narrower after Enter: it rewrapped the line onto two rows, and the
     // flush erases both.

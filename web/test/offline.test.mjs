@@ -8,25 +8,29 @@ import { appendFile, cp, mkdtemp, readFile, rm } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { PAGE_DIR, click, launch, open, serve, until } from './browser.mjs';
+import { PAGE_DIR, click, launch, open, serve, sleep, tearDown, until } from './browser.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const FIRST_SCREEN = await readFile(join(here, 'first-screen.txt'), 'utf8');
 const PLAY = [600, 300];
 
-// A copy of the page, served, and a new browser; all of it is gone after the test.
+// A copy of the page, served, and a new browser; all of it is gone after the test, whatever
+// failed.
 async function visit(t) {
+  let server = null;
+  let browser = null;
+  let opened = null;
   const dir = await mkdtemp(join(tmpdir(), 'kestoval-page-'));
+  t.after(() => tearDown(
+    () => assert.deepEqual(opened?.errors ?? [], [], 'the page raised errors'),
+    () => browser?.close(),
+    () => server?.close(),
+    () => rm(dir, { recursive: true, force: true }),
+  ));
   await cp(PAGE_DIR, dir, { recursive: true });
-  const server = await serve(dir);
-  const browser = await launch();
-  const opened = await open(browser, server.url);
-  t.after(async () => {
-    assert.deepEqual(opened.errors, [], 'the page raised errors');
-    await browser.close();
-    await server.close();
-    await rm(dir, { recursive: true, force: true });
-  });
+  server = await serve(dir);
+  browser = await launch();
+  opened = await open(browser, server.url);
   await gameStarted(opened.page);
   return { ...opened, dir, server };
 }
@@ -36,11 +40,10 @@ async function gameStarted(page) {
   await until(page, () => window.kestoval.state === 'running' && window.kestoval.terminal === 'ready');
 }
 
-// Waits until the page's service worker is active, its files kept.
+// Waits until the page's service worker is active, its files kept; fails after 10 s (a worker
+// that could not keep a file never becomes active).
 async function workerReady(page) {
-  await page.evaluate(async () => {
-    await navigator.serviceWorker.ready;
-  });
+  await until(page, async () => Boolean((await navigator.serviceWorker.getRegistration())?.active));
 }
 
 // The build the page's folder holds, as its worker names it.
@@ -50,6 +53,15 @@ async function buildOf(dir) {
 }
 
 const cacheNames = (page) => page.evaluate(() => caches.keys());
+
+// A new build in the folder: one file changed, and the worker written again as `cmake --install`
+// does. Answers the new build's name.
+async function rebuild(dir) {
+  await appendFile(join(dir, 'page.css'), '\n/* a new build */\n');
+  execFileSync('cmake', [`-DPAGE=${dir}`, `-DTEMPLATE=${join(here, '..', 'service-worker.js.in')}`,
+    '-P', join(here, '..', 'page_cache.cmake')], { stdio: 'ignore' });
+  return buildOf(dir);
+}
 
 describe('the web page as an app', () => {
   it('is installable: chromium lists no installability error', async (t) => {
@@ -100,11 +112,7 @@ describe('the web page as an app', () => {
     const oldBuild = await buildOf(dir);
     assert.deepEqual(await cacheNames(page), [`combat-kestoval ${server.url} ${oldBuild}`]);
 
-    // A new build: one file changed, and the worker written again as `cmake --install` does.
-    await appendFile(join(dir, 'page.css'), '\n/* a new build */\n');
-    execFileSync('cmake', [`-DPAGE=${dir}`, `-DTEMPLATE=${join(here, '..', 'service-worker.js.in')}`,
-      '-P', join(here, '..', 'page_cache.cmake')], { stdio: 'ignore' });
-    const newBuild = await buildOf(dir);
+    const newBuild = await rebuild(dir);
     assert.notEqual(newBuild, oldBuild);
 
     await page.reload({ waitUntil: 'load' });
@@ -119,5 +127,32 @@ describe('the web page as an app', () => {
     }));
     assert.ok(served.controlled, 'the page is served by its worker');
     assert.match(served.css, /a new build/);
+  });
+
+  // Another copy of the game in another folder of the host, and another app there: their caches
+  // are theirs, and a new build of this page deletes only its own older ones.
+  it('deletes only its own older caches at a new build, not other pages\' on the host', async (t) => {
+    const { page, dir, server } = await visit(t);
+    await workerReady(page);
+    const oldBuild = await buildOf(dir);
+    const others = [`combat-kestoval ${server.url}other/ ${oldBuild}`, 'another app on the host'];
+    await page.evaluate(async (names) => {
+      for (const name of names) {
+        await (await caches.open(name)).put('kept.txt', new Response(name));
+      }
+    }, others);
+    const newBuild = await rebuild(dir);
+    await page.reload({ waitUntil: 'load' });
+    await gameStarted(page);
+    const own = `combat-kestoval ${server.url} `;
+    await until(page, async ({ prefix, name }) => {
+      const names = await caches.keys();
+      return names.includes(name) && names.filter((n) => n.startsWith(prefix)).length === 1;
+    }, { prefix: own, name: own + newBuild });
+    await sleep(200);
+    const kept = await page.evaluate(async (names) => Promise.all(names.map(async (name) =>
+      (await caches.has(name)) ? (await (await caches.open(name)).match('kept.txt'))?.text() : null)), others);
+    assert.deepEqual(kept, others, 'the other pages\' caches');
+    assert.deepEqual((await cacheNames(page)).sort(), [...others, own + newBuild].sort());
   });
 });

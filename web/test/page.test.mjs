@@ -10,6 +10,7 @@ import { DESKTOP_MENU, canvasPng, differingPixels, fightOver, nextRead, transcri
 
 const here = dirname(fileURLToPath(import.meta.url));
 const FIRST_SCREEN = await readFile(join(here, 'first-screen.txt'), 'utf8');
+const TERMINAL_PAGE = await readFile(join(here, '..', 'terminal_page.cpp'), 'utf8');
 
 // The menu's buttons, at their centres in the window's pixels.
 const PLAY = [600, 300];
@@ -152,6 +153,57 @@ describe('the web page', () => {
     // The line being typed at the menu is forgotten too: the fight's first line is the next.
     await nextRead(page, await typeLine(page, '1'));
     assert.match((await transcript(page)).slice(FIRST_SCREEN.length), /^Fire Ball\n/);
+  });
+
+  // What the terminal shows of the typed lines that a fight's start drops: erased, at the
+  // terminal's width, and nothing of the game's above them.
+  it('erases a typed-ahead line at the terminal\'s width, and nothing above it', async (t) => {
+    const { page } = await start(t);
+    const { columns } = await page.evaluate(() => window.kestoval.layout);
+    assert.ok(columns >= 48, `${columns} columns: too few for a line that wraps at 46 and not here`);
+    await clickPlay(page);
+    await typeLine(page, '0');
+    await fightOver(page);
+    // The enemies' turns of the last round, after the 0.
+    const before = await page.evaluate(() => window.kestoval.screenLines());
+    // One row at the terminal's width, where 46 columns would wrap it; then a line being typed.
+    await page.focus('#terminal textarea');
+    await paste(page, `${'1'.repeat(columns - 1)}\r2 0`);
+    await clickPlay(page);
+    const lines = await page.evaluate(() => window.kestoval.screenLines());
+    assert.deepEqual(lines.slice(0, before.length), before, 'the first fight\'s rows are kept whole');
+    assert.deepEqual(lines.slice(before.length, before.length + 2), ['', 'Tobrik le dieu'],
+      lines.slice(before.length - 2, before.length + 3).join('|'));
+  });
+
+  // A line typed ahead that the game wrote after stands above the game's words: the drop notes it
+  // as not read, and erases nothing.
+  it('notes the lines typed ahead of the game\'s answer as not read, and keeps the answer', async (t) => {
+    const { page } = await start(t);
+    await clickPlay(page);
+    // The spell book; the 0 ends the fight; the 9 is never read.
+    await paste(page, '1\r0\r9\r');
+    await until(page, () => !window.kestoval.fighting);
+    await fightOver(page);
+    const written = (await transcript(page)).trimEnd().split('\n');
+    const lines = await page.evaluate(() => window.kestoval.screenLines());
+    assert.deepEqual(lines.slice(-4), [...written.slice(-3), '(typed before this, not read)']);
+  });
+
+  // The rest of a fight's last line is dropped with it: the next fight reads only what is typed
+  // during it.
+  it('drops the rest of the last fight\'s last line', async (t) => {
+    const { page } = await start(t);
+    await clickPlay(page);
+    await typeLine(page, '9 1');
+    await fightOver(page);
+    const firstFight = (await transcript(page)).length;
+    await clickPlay(page);
+    await sleep(300);
+    const second = (await transcript(page)).slice(firstFight);
+    assert.doesNotMatch(second, /(?:^|\n)Fire Ball\n/, 'the next fight read the 1: the spell book');
+    assert.ok(second.endsWith(FIRST_SCREEN.slice(FIRST_SCREEN.indexOf('\nEmplialin\n'))), second.slice(-200));
+    assert.ok(await page.evaluate(() => window.kestoval.reading), 'the game waits for the next fight\'s first line');
   });
 
   it('shows that the game has ended after Quit, and starts it again', async (t) => {
@@ -392,6 +444,34 @@ describe('the web page', () => {
       assert.doesNotMatch(fight, /Type a number/);
     });
   }
+
+  // The page refills std::cin's buffer (terminal_page.cpp): never more than it holds, and a long
+  // line in pieces of its size.
+  it('hands a long line over in pieces that fit the game\'s input buffer', async (t) => {
+    const declared = /std::array<char, (\d+)> buffer_/.exec(TERMINAL_PAGE);
+    assert.ok(declared, 'terminal_page.cpp declares its buffer as std::array<char, N> buffer_');
+    const holds = Number(declared[1]);
+    const { page } = await start(t);
+    await page.evaluate(() => {
+      const input = window.Module.kestovalInput;
+      const take = input.take.bind(input);
+      window.kestovalTakes = [];
+      input.take = (heap, address, capacity) => {
+        const got = take(heap, address, capacity);
+        window.kestovalTakes.push({ capacity, got });
+        return got;
+      };
+    });
+    await clickPlay(page);
+    const reads = await page.evaluate(() => window.kestoval.reads);
+    await paste(page, `${' '.repeat(2 * holds + 9)}2 0 1 0\n`);
+    await nextRead(page, reads);
+    assert.match((await transcript(page)).slice(FIRST_SCREEN.length), /(?:^|\n)Tobrik le dieu casts Fire Ball\n/);
+    const takes = await page.evaluate(() => window.kestovalTakes);
+    const asked = Math.max(...takes.map((take) => take.capacity));
+    assert.ok(asked <= holds, `the page was asked for ${asked} bytes, into a buffer of ${holds}`);
+    assert.ok(takes.filter((take) => take.got === holds).length >= 2, JSON.stringify(takes));
+  });
 
   it('hands the line over on Ctrl-D after text, and ends the input on an empty line', async (t) => {
     const { page } = await start(t);

@@ -170,6 +170,32 @@ describe('the web page on every screen', () => {
     assert.match(await transcript(page), /\nFire Ball\n/);
   });
 
+  // The key, folded behind its button on a small screen and opened over the terminal, stands in
+  // its own place on a larger one; folded again, it is closed, and the fight is in view.
+  it('closes the key opened over the terminal once it has stood in its place and folds again', async (t) => {
+    const SMALL = { width: 390, height: 844 };
+    const LARGE = { width: 1366, height: 768 };
+    const { page } = await startOn(t, { viewport: SMALL });
+    await playOn(page, false);
+    const keyShown = () => page.evaluate(() => ({
+      inPlace: window.kestoval.layout.key,
+      hidden: document.getElementById('key').hidden,
+      over: document.getElementById('key').classList.contains('over'),
+      expanded: document.getElementById('key-toggle').getAttribute('aria-expanded'),
+    }));
+    assert.deepEqual(await keyShown(), { inPlace: false, hidden: true, over: true, expanded: 'false' }, 'folded');
+    await page.click('#key-toggle');
+    assert.deepEqual(await keyShown(), { inPlace: false, hidden: false, over: true, expanded: 'true' }, 'opened');
+    await page.setViewport(LARGE);
+    await until(page, () => window.kestoval.layout.key);
+    assert.deepEqual(await keyShown(), { inPlace: true, hidden: false, over: false, expanded: 'false' },
+      'in its place');
+    await page.setViewport(SMALL);
+    await until(page, () => !window.kestoval.layout.key);
+    assert.deepEqual(await keyShown(), { inPlace: false, hidden: true, over: true, expanded: 'false' }, 'folded again');
+    assert.ok((await page.evaluate(() => window.kestoval.visibleLines())).includes('3. Escape'));
+  });
+
   it('scrolls the terminal under a finger, as the wheel does', async (t) => {
     const { page } = await startOn(t, { device: 'iPhone 13' });
     await playOn(page, true);

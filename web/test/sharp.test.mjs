@@ -127,6 +127,27 @@ describe('the game\'s window at every pixel density', () => {
     });
   }
 
+  // Where the browser gives no count of the canvas' device pixels (no device-pixel-content-box),
+  // the page rounds its CSS size times the ratio, as the browser does: at 1.25x and 1.75x the
+  // window's 930 x 465 CSS pixels end on half a device pixel.
+  for (const ratio of [1.25, 1.75]) {
+    it(`rounds the device pixels where the browser does not count them, at ${ratio}x`, async (t) => {
+      const { page } = await openFor(t, session.browser);
+      await page.evaluateOnNewDocument(() => {
+        window.ResizeObserver = undefined;
+      });
+      await page.setViewport({ width: 1366, height: 768, deviceScaleFactor: ratio });
+      await page.goto(session.server.url, { waitUntil: 'load' });
+      await until(page, () => window.kestoval.state === 'running' && window.kestoval.terminal === 'ready');
+      await untilFollows(page);
+      await sleep(200);
+      const sizes = await canvasSizes(page);
+      const exact = sizes.css.map((n) => n * ratio);
+      assert.ok(exact.some((n) => n % 1 >= 0.5), `the window at whole device pixels: ${JSON.stringify(sizes)}`);
+      assert.deepEqual(sizes.buffer, exact.map(Math.round), JSON.stringify(sizes));
+    });
+  }
+
   it('follows a new size and a new pixel ratio', async (t) => {
     const page = await openGame(t, wide(1));
     await untilFollows(page);

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { serve } from '../browser.mjs';
+import { serve, tearDown } from '../browser.mjs';
 import { sleep, startListener, waitFor } from './stack.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -30,10 +30,8 @@ before(async () => {
     'the game and its terminal');
 });
 
-after(async () => {
-  await machine?.close();
-  await server?.close();
-});
+// The machine, then the server, whatever failed before or in either.
+after(() => tearDown(() => machine?.close(), () => server?.close()));
 
 const game = (what) => page.evaluate(what);
 

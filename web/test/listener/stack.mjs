@@ -15,7 +15,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { promisify } from 'node:util';
 import puppeteer from 'puppeteer-core';
-import { CHROMIUM, CHROMIUM_ARGS } from '../browser.mjs';
+import { CHROMIUM, CHROMIUM_ARGS, tearDown } from '../browser.mjs';
 
 const run = promisify(execFile);
 export const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
@@ -155,22 +155,25 @@ export async function startListener(url, { width = 1600, height = 900 } = {}) {
     return child;
   };
   const machine = { root, env: null, said, browser: null };
-  machine.close = async () => {
+  // Each step runs whatever the ones before it threw (tearDown).
+  machine.close = () => tearDown(
     // A browser that does not close within seconds is killed: a test file always ends.
-    await Promise.race([machine.browser?.close().catch(() => {}), sleep(5000)]);
-    machine.browser?.process()?.kill('SIGKILL');
-    for (const child of children.reverse()) {
-      child.kill('SIGTERM');
-    }
-    await sleep(200);
-    for (const child of children) {
-      if (child.exitCode === null && child.signalCode === null) {
-        child.kill('SIGKILL');
+    () => Promise.race([machine.browser?.close().catch(() => {}), sleep(5000)]),
+    () => machine.browser?.process()?.kill('SIGKILL'),
+    async () => {
+      for (const child of children.reverse()) {
+        child.kill('SIGTERM');
       }
-    }
-    machine.relay?.close();
-    await rm(root, { recursive: true, force: true });
-  };
+      await sleep(200);
+      for (const child of children) {
+        if (child.exitCode === null && child.signalCode === null) {
+          child.kill('SIGKILL');
+        }
+      }
+    },
+    () => machine.relay?.close(),
+    () => rm(root, { recursive: true, force: true }),
+  );
   try {
     // The display: Xvfb picks a free number and writes it.
     const xvfb = start('Xvfb', ['-displayfd', '1', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp']);

@@ -5,8 +5,12 @@
 
 #include <string>
 
-// At start: the console's output made the same on every system. On Windows, lines end in LF
-// alone, as the game writes them, and a console shows UTF-8; elsewhere nothing is needed.
+// At start: the console's output made the same on every system, and std::cin made to read
+// standard input through a buffer of the game's own, which keeps the window answering its
+// desktop while it waits for the player (answer_window). On Windows, lines end in LF alone, as
+// the game writes them, a console shows UTF-8 and is named after the game, and it gets its code
+// page and its title back however the game ends; a console's lines are edited by the game.
+// In a page, the page's terminal is std::cin's from the start.
 void prepare_console();
 // At the start and the end of a fight and when the game ends, when standard input is a
 // terminal: forgets its end, so that the next read waits for the player again, and drops what

@@ -24,14 +24,12 @@ constexpr std::string_view USAGE =
 #ifdef _WIN32
     "  -h, --help, /?  print this help and exit\n"
     "      --version   print the name and the version and exit\n"
+    "\n"
+    "Without an option, the game starts. Its guide: README.txt, beside the program\n";
 #else
     "  -h, --help     print this help and exit\n"
     "      --version  print the name and the version and exit\n"
-#endif
     "\n"
-#ifdef _WIN32
-    "Without an option, the game starts. Its guide: README.txt, beside the program\n";
-#else
     "Without an option, the game starts. Its manual: man combat-kestoval\n";
 #endif
 

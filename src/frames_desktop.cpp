@@ -12,25 +12,27 @@
 namespace {
 
 // While the console waits, a key pressed in the window acts on nothing, but Escape, the exit
-// key, which asks the window to close as its close control does; a release goes on to raylib,
-// so that a key held down before the wait is seen let go.
-GLFWkeyfun raylib_key = nullptr;
+// key, which asks the window to close as its close control does; a release goes on to the
+// callback set before the wait (raylib's), so that a key held down before the wait is seen let
+// go.
+GLFWkeyfun usual_key = nullptr;
 
 void hold_key(GLFWwindow* window, int key, int scancode, int action, int mods) {
-    if (action == GLFW_RELEASE && raylib_key != nullptr) {
-        raylib_key(window, key, scancode, action, mods);
+    if (action == GLFW_RELEASE && usual_key != nullptr) {
+        usual_key(window, key, scancode, action, mods);
     } else if (action == GLFW_PRESS && key == GLFW_KEY_ESCAPE) {
         glfwSetWindowShouldClose(window, GLFW_TRUE);
     }
 }
 
 // The same for the mouse's buttons: a press acts on nothing, during the fight or in the menu
-// that comes back after it; a release goes on (the click on "Play" ends in the first wait).
-GLFWmousebuttonfun raylib_button = nullptr;
+// that comes back after it; a release goes on (the click on "Play" ends in the first wait), to
+// the menu's click latch, which hands it to raylib.
+GLFWmousebuttonfun usual_button = nullptr;
 
 void hold_button(GLFWwindow* window, int button, int action, int mods) {
-    if (action == GLFW_RELEASE && raylib_button != nullptr) {
-        raylib_button(window, button, action, mods);
+    if (action == GLFW_RELEASE && usual_button != nullptr) {
+        usual_button(window, button, action, mods);
     }
 }
 
@@ -47,15 +49,15 @@ void answer_window() {
     }
     // NOTE: GLFW answers the window manager's ping and keeps a close request (the close control,
     // Escape) until raylib's next frame reads it, whether in the fight or in the menu after it.
-    raylib_key = glfwSetKeyCallback(window, hold_key);
-    raylib_button = glfwSetMouseButtonCallback(window, hold_button);
-    GLFWcharfun raylib_char = glfwSetCharCallback(window, nullptr);
-    GLFWscrollfun raylib_scroll = glfwSetScrollCallback(window, nullptr);
+    usual_key = glfwSetKeyCallback(window, hold_key);
+    usual_button = glfwSetMouseButtonCallback(window, hold_button);
+    GLFWcharfun usual_char = glfwSetCharCallback(window, nullptr);
+    GLFWscrollfun usual_scroll = glfwSetScrollCallback(window, nullptr);
     glfwPollEvents();
-    glfwSetScrollCallback(window, raylib_scroll);
-    glfwSetCharCallback(window, raylib_char);
-    glfwSetMouseButtonCallback(window, raylib_button);
-    glfwSetKeyCallback(window, raylib_key);
+    glfwSetScrollCallback(window, usual_scroll);
+    glfwSetCharCallback(window, usual_char);
+    glfwSetMouseButtonCallback(window, usual_button);
+    glfwSetKeyCallback(window, usual_key);
 }
 
 bool menu_should_close() {

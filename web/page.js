@@ -37,10 +37,13 @@ const menu = $('menu');
 const notice = $('notice');
 const noticeText = $('notice-text');
 const again = $('again');
+const loading = $('loading');
 
-// The terminal, once it is open (startTerminal).
+// The terminal, once it is open (startTerminal), and whether it has been given what the game
+// wrote before: from then on the game's lines and the echo go to it straight.
 let term = null;
 let fit = null;
+let written = false;
 const editor = createEditor();
 
 // What the page knows of the game, for the player's eyes and for the page's tests.
@@ -202,7 +205,7 @@ const pendingOutput = []; // what the game wrote before the terminal opened
 function toTerminal(text) {
   kestoval.transcript += `${text}\n`;
   announce(text);
-  if (term === null) {
+  if (!written) {
     pendingOutput.push(`${text}\n`);
   } else {
     term.write(`${text}\n`);
@@ -238,8 +241,8 @@ const columns = () => term?.cols ?? COLUMNS;
 // What was typed or pasted, or a key of the keypad.
 function typed(data) {
   const { echo, queued, lines } = type(editor, data, columns());
-  if (echo !== '') {
-    term?.write(echo);
+  if (echo !== '' && written) {
+    term.write(echo);
   }
   lines.forEach(typedLine);
   if (queued && wake !== null) {
@@ -346,7 +349,7 @@ const input = {
   // off the screen.
   drop() {
     const echo = drop(editor, columns(), term?.rows ?? 0);
-    if (echo !== '' && term !== null) {
+    if (echo !== '' && written) {
       term.write(echo);
     }
     dropTyped({ erased: echo !== '' && !echo.includes(NOT_READ), note: echo.includes(NOT_READ) ? NOT_READ : '' });
@@ -370,13 +373,27 @@ tabAndEscape(terminalElement, () => keyOpen, () => {
 
 // ------------------------------------------------------------ the terminal
 
+// A task of its own for what follows: the browser may paint and answer the player between.
+const nextTask = () => new Promise((ok) => {
+  setTimeout(ok, 0);
+});
+// Once the browser has painted what changed: the next animation frame, then a task after it.
+const afterPaint = () => new Promise((ok) => {
+  requestAnimationFrame(() => setTimeout(ok, 0));
+});
+
 // Shows the page's controls and opens the terminal. NOTE: the controls' text and fonts, the
 // terminal's script and its first drawing cost more than the game's start: they wait until the
-// menu has been shown, so that the window comes first.
+// menu has been shown, so that the window comes first. The controls are painted before the
+// terminal's files are asked for: on a slow network the keypad and the key showed only once
+// xterm.js had come otherwise. The terminal is opened, fitted and given the game's first lines
+// in three tasks: on a slow phone each took the page away from the player for a while.
 let opening = null;
 function startTerminal() {
   opening ??= (async () => {
+    loading.hidden = true;
     page.classList.add('whole');
+    await afterPaint();
     ({ term, fit } = await openTerminal(terminalElement, {
       ...terminalOptions(kestoval.layout?.fontSize ?? FONT_LARGEST),
       cursorBlink: cursorBlinks(),
@@ -388,8 +405,11 @@ function startTerminal() {
     followMotion(term);
     term.onData(typed);
     scrollByTouch(terminalElement, term, () => cellAt(term.options.fontSize).height);
+    await nextTask();
     layout();
+    await nextTask();
     term.write(pendingOutput.splice(0).join(''));
+    written = true;
     kestoval.terminal = 'ready';
     becomeApp();
     if (kestoval.reading) {
@@ -439,6 +459,7 @@ window.Module.wire({
     kestoval.exitStatus = status;
     if (status !== 0 && webglRefused) {
       kestoval.state = 'no-webgl';
+      loading.hidden = true;
       ended();
       show(NO_WEBGL, false);
       return;

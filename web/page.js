@@ -213,10 +213,23 @@ function toTerminal(text) {
   markSeen(editor);
 }
 
+// raylib's lines reach the console in a task of their own: the game logs some thirty lines as its
+// window opens, which lengthened the game's start by a fifth with the console watched.
+const logLines = [];
+function logLater(level, text) {
+  if (logLines.push([level, text]) === 1) {
+    setTimeout(() => {
+      for (const [at, line] of logLines.splice(0)) {
+        console[at](line);
+      }
+    }, 0);
+  }
+}
+
 function print(text) {
   const log = RAYLIB_LOG.exec(text);
   if (log) {
-    console[LOG_LEVEL[log[1]]](text);
+    logLater(LOG_LEVEL[log[1]], text);
   } else {
     toTerminal(text);
   }

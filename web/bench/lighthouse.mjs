@@ -42,10 +42,10 @@ try {
       for (const [name, id] of METRICS) {
         run[name] = lhr.audits[id].numericValue;
       }
-      // The long tasks Lighthouse saw (its own, unthrottled), for what TBT is made of.
-      run.tasks = (lhr.audits['long-tasks']?.details?.items ?? []).map((t) => Math.round(t.duration));
-      run.lcpElement = lhr.audits['largest-contentful-paint-element']?.details?.items?.[0]?.items?.[0]
-        ?.node?.snippet ?? '';
+      // The long tasks, as slow as on the simulated phone, and the script each is put down to:
+      // what TBT is made of. (Lighthouse 12.2.3 names no LCP element with SwiftShader's WebGL.)
+      run.tasks = (lhr.audits['long-tasks']?.details?.items ?? [])
+        .map((t) => `${Math.round(t.duration)} (${t.url.replace(/^.*\//, '') || 'the page'})`);
       runs.push(run);
     }
     results.push({ preset, runs });
@@ -63,8 +63,7 @@ for (const { preset, runs } of results) {
   rows.push(['median', median(runs.map((r) => r.score)),
     ...METRICS.map(([name, , unit]) => shown(median(runs.map((r) => r[name])), unit))]);
   table(['', 'score', ...METRICS.map(([name]) => name)], rows);
-  runs.forEach((run, i) => console.log(`run ${i + 1}: long tasks ${run.tasks.join(', ') || 'none'} ms; ` +
-    `LCP element ${run.lcpElement.replace(/\s+/g, ' ').slice(0, 80)}`));
+  runs.forEach((run, i) => console.log(`run ${i + 1}: long tasks, ms: ${run.tasks.join(', ') || 'none'}`));
   console.log('');
 }
 for (const { preset, runs } of results) {

@@ -39,6 +39,25 @@ const noticeText = $('notice-text');
 const again = $('again');
 const loading = $('loading');
 
+// The loading line goes once the browser has painted it, and the page with it: on a fast load the
+// game's first frame may come before the page's first paint, and the line would never be seen
+// (nor be the largest text a first visit paints, which would then wait for the keypad).
+const painted = new Promise((ok) => {
+  if (!window.PerformanceObserver?.supportedEntryTypes?.includes('paint')) {
+    ok();
+    return;
+  }
+  new PerformanceObserver((entries, observer) => {
+    if (entries.getEntriesByName('first-contentful-paint').length > 0) {
+      observer.disconnect();
+      ok();
+    }
+  }).observe({ type: 'paint', buffered: true });
+});
+const hideLoading = () => painted.then(() => {
+  loading.hidden = true;
+});
+
 // The terminal, once it is open (startTerminal), and whether it has been given what the game
 // wrote before: from then on the game's lines and the echo go to it straight.
 let term = null;
@@ -404,7 +423,7 @@ const afterPaint = () => new Promise((ok) => {
 let opening = null;
 function startTerminal() {
   opening ??= (async () => {
-    loading.hidden = true;
+    hideLoading();
     page.classList.add('whole');
     await afterPaint();
     ({ term, fit } = await openTerminal(terminalElement, {
@@ -472,7 +491,7 @@ window.Module.wire({
     kestoval.exitStatus = status;
     if (status !== 0 && webglRefused) {
       kestoval.state = 'no-webgl';
-      loading.hidden = true;
+      hideLoading();
       ended();
       show(NO_WEBGL, false);
       return;

@@ -49,6 +49,7 @@ describe('a first visit', () => {
     wasm.release();
     await until(page, () => window.kestoval.state === 'running' && window.kestoval.terminal === 'ready');
     await waitForMenu(page);
+    await until(page, () => document.getElementById('loading').hidden);
     assert.equal((await shown(page)).loading, false);
   });
 
@@ -89,6 +90,7 @@ describe('a first visit', () => {
       t.after(() => plain.close());
     }
     await until(page, () => window.kestoval.state === 'no-webgl');
+    await until(page, () => document.getElementById('loading').hidden);
     assert.equal((await shown(page)).loading, false);
     assert.equal(await page.$eval('#notice', (e) => e.hidden), false);
   });

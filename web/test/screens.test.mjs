@@ -14,8 +14,12 @@ const session = servedBrowser();
 
 // The screens people have, as table rows: phones in both orientations, a laptop's page zoomed
 // to 200 %, tablets, laptops and desktops. device: one of puppeteer's, a touch screen (the keypad
-// is shown); rows: the fewest terminal rows in view; first: the whole first screen of a fight in
-// view; grows: the window shown larger than its own 1200 x 600.
+// is shown), or a viewport (touch, a phone's: touchAt); rows: the fewest terminal rows in view;
+// first: the whole first screen of a fight in view; grows: the window shown larger than its own
+// 1200 x 600; half: the window at least half the page's width; aside: the keypad steps aside,
+// too big for the screen.
+const touchAt = (width, height, deviceScaleFactor = 2) =>
+  ({ width, height, deviceScaleFactor, isMobile: true, hasTouch: true, isLandscape: width > height });
 const SCREENS = [
   { name: '320x568', device: 'iPhone SE', rows: 6 },
   { name: '568x320', device: 'iPhone SE landscape', rows: 6 },
@@ -26,7 +30,15 @@ const SCREENS = [
   { name: '390x844', device: 'iPhone 13', rows: 12 },
   { name: '844x390', device: 'iPhone 13 landscape', rows: 8 },
   { name: '683x384@2x', viewport: { width: 683, height: 384, deviceScaleFactor: 2 }, rows: 8 },
-  { name: 'ipad-768x1024', device: 'iPad Mini', first: true },
+  { name: '480x320', viewport: touchAt(480, 320), rows: 8 },
+  { name: '500x320', viewport: touchAt(500, 320), rows: 8 },
+  { name: '519x320', viewport: touchAt(519, 320), rows: 8 },
+  { name: '320x256', viewport: touchAt(320, 256), rows: 4, aside: true },
+  { name: 'ipad-768x1024', device: 'iPad Mini', first: true, half: true },
+  { name: 'tablet-800x1280', viewport: touchAt(800, 1280, 2), first: true, half: true },
+  { name: 'tablet-820x1180', viewport: touchAt(820, 1180, 2), first: true, half: true },
+  { name: 'tablet-834x1194', viewport: touchAt(834, 1194, 2), first: true, half: true },
+  { name: 'tablet-1024x1366', viewport: touchAt(1024, 1366, 2), first: true, half: true },
   { name: 'ipad-1024x768', device: 'iPad Mini landscape', first: true },
   { name: '1440x900@2x', viewport: { width: 1440, height: 900, deviceScaleFactor: 2 }, first: true },
   { name: '2560x1440', viewport: { width: 2560, height: 1440 }, first: true, grows: true },
@@ -78,7 +90,7 @@ function seen(page) {
 
 // The requirements of every screen, during a fight: the window, the terminal with the game's
 // prompt and, on a touch screen, the keypad, all in view together, without scrolling the page.
-function checkFight(view, { rows, first, grows, touch, longest }) {
+function checkFight(view, { rows, first, grows, half, aside, touch, longest }) {
   const { layout, canvas, terminal, keypad, width, height } = view;
   const inView = (box, what) => assert.ok(box.left >= 0 && box.top >= 0 && box.right <= width + 0.5 &&
     box.bottom <= height + 0.5, `${what} ${JSON.stringify(box)} out of the ${width} x ${height} view`);
@@ -88,7 +100,7 @@ function checkFight(view, { rows, first, grows, touch, longest }) {
   inView(canvas, 'the window');
   inView(terminal, 'the terminal');
   apart(canvas, terminal, 'the window and the terminal');
-  assert.equal(keypad !== null, touch, 'the keypad is shown on a touch screen');
+  assert.equal(keypad !== null, touch && !aside, 'the keypad is shown on a touch screen');
   if (keypad !== null) {
     inView(keypad, 'the keypad');
     apart(keypad, terminal, 'the keypad and the terminal');
@@ -109,14 +121,75 @@ function checkFight(view, { rows, first, grows, touch, longest }) {
     // The fight's whole first screen is in view, the mage's name included.
     assert.ok(view.visible.includes('Tobrik le dieu'), view.visible.slice(0, 3).join('|'));
   }
+  if (half) {
+    assert.ok(canvas.width >= width / 2, `canvas ${canvas.width} wide on a page ${width} wide`);
+  }
   if (grows) {
     // The window takes the room beside a terminal as wide as the game's longest line.
     assert.ok(canvas.width > 1200, `canvas ${canvas.width} wide`);
     assert.ok(layout.columns <= 48, `${layout.columns} columns`);
   }
-  if (width > height && height < 500) {
+  if (width > height && height < 500 && width >= 480) {
     assert.equal(layout.arrangement, 'side', 'a landscape phone has the window beside the terminal');
   }
+}
+
+// Every control the player can press, each its own: inside its box (the page's buttons, the
+// keypad, the menu for fingers), over no other control nor the terminal, and the one a press at
+// its centre and at each of its corners lands on. The terminal too answers at its corners.
+// Answers what is wrong, in words.
+function controlFaults(page) {
+  return page.evaluate(() => {
+    const faults = [];
+    const shown = (element) => element.getClientRects().length > 0 &&
+      getComputedStyle(element).visibility !== 'hidden';
+    const name = (element) => element.id || element.dataset.key || element.className ||
+      element.textContent.trim();
+    const boxOf = (element) => element.getBoundingClientRect();
+    const within = (a, b) => a.left >= b.left - 0.5 && a.top >= b.top - 0.5 && a.right <= b.right + 0.5 &&
+      a.bottom <= b.bottom + 0.5;
+    const meet = (a, b) => a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 &&
+      b.top < a.bottom - 0.5;
+    const groups = ['#bar', '#keypad', '#menu.fingers'].map((selector) => document.querySelector(selector))
+      .filter((group) => group !== null && shown(group));
+    const controls = groups.flatMap((group) => [...group.querySelectorAll('button')].filter(shown)
+      .map((button) => ({ button, group })));
+    const terminal = document.getElementById('console');
+    for (const { button, group } of controls) {
+      const box = boxOf(button);
+      if (!within(box, boxOf(group))) {
+        faults.push(`${name(button)} ${JSON.stringify(box.toJSON())} outside #${group.id}`);
+      }
+      if (meet(box, boxOf(terminal))) {
+        faults.push(`${name(button)} over the terminal`);
+      }
+      const inset = Math.min(2, box.width / 4, box.height / 4);
+      const points = [[box.left + box.width / 2, box.top + box.height / 2],
+        [box.left + inset, box.top + inset], [box.right - inset, box.top + inset],
+        [box.left + inset, box.bottom - inset], [box.right - inset, box.bottom - inset]];
+      for (const [x, y] of points) {
+        const hit = document.elementFromPoint(x, y);
+        if (hit?.closest('button') !== button) {
+          faults.push(`a press at ${Math.round(x)},${Math.round(y)} on ${name(button)} lands on ${hit ? name(hit) : 'nothing'}`);
+        }
+      }
+    }
+    for (let i = 0; i < controls.length; i += 1) {
+      for (let j = i + 1; j < controls.length; j += 1) {
+        if (meet(boxOf(controls[i].button), boxOf(controls[j].button))) {
+          faults.push(`${name(controls[i].button)} over ${name(controls[j].button)}`);
+        }
+      }
+    }
+    const edge = boxOf(terminal);
+    for (const [x, y] of [[edge.left + 12, edge.top + 12], [edge.right - 20, edge.top + 12],
+      [edge.left + 12, edge.bottom - 4], [edge.right - 20, edge.bottom - 4]]) {
+      if (!terminal.contains(document.elementFromPoint(x, y))) {
+        faults.push(`a press at ${Math.round(x)},${Math.round(y)} on the terminal lands on ${name(document.elementFromPoint(x, y))}`);
+      }
+    }
+    return faults;
+  });
 }
 
 const viewRow = (name, view) => {
@@ -137,7 +210,9 @@ describe('the web page on every screen', () => {
     for (const screen of SCREENS) {
       await t.test(screen.name, async (st) => {
         const { page } = await startOn(st, screen);
-        const touch = Boolean(screen.device);
+        const touch = Boolean(screen.device) || Boolean(screen.viewport?.hasTouch);
+        await page.screenshot({ path: join(SHOTS, `${screen.name}-menu.png`) });
+        assert.deepEqual(await controlFaults(page), [], 'at the menu');
         await playOn(page, touch);
         const file = join(SHOTS, `${screen.name}.png`);
         await page.screenshot({ path: file });
@@ -146,6 +221,7 @@ describe('the web page on every screen', () => {
         table.push(viewRow(screen.name, view));
         st.diagnostic(`${viewRow(screen.name, view)}  screenshot: ${file}`);
         checkFight(view, { ...screen, touch, longest });
+        assert.deepEqual(await controlFaults(page), [], 'in a fight');
       });
     }
   });

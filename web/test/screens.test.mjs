@@ -226,6 +226,82 @@ describe('the web page on every screen', () => {
     }
   });
 
+  // The phone's own keyboard, opened by a tap on the terminal, shrinks the page (Chrome's
+  // interactive-widget=resizes-content) by about 300 px: the keypad steps aside, the terminal
+  // keeps the prompt and its rows, and the keypad comes back once the keyboard closes.
+  it('keeps the terminal in view while the phone\'s own keyboard is open, the keypad aside', async (t) => {
+    const { page } = await startOn(t, { device: 'Galaxy S5' });
+    await playOn(page, true);
+    const full = KnownDevices['Galaxy S5'].viewport;
+    assert.deepEqual(await page.$eval('#terminal textarea', (e) => [e.inputMode, e.enterKeyHint]), ['text', 'send']);
+    await page.tap('#terminal');
+    assert.equal(await page.evaluate(() => document.activeElement.closest('#terminal') !== null), true,
+      'a tap gives the terminal the keyboard');
+    for (const height of [340, 300]) {
+      await page.setViewport({ ...full, height });
+      await until(page, (h) => window.innerHeight === h && window.kestoval.layout.keyboard, height);
+      await sleep(200);
+      await page.screenshot({ path: join(SHOTS, `360x${height}-keyboard.png`) });
+      const view = await seen(page);
+      table.push(viewRow(`360x${height} kbd`, view));
+      checkFight(view, { rows: 4, touch: true, aside: true, longest: 44 });
+      assert.deepEqual(await controlFaults(page), [], `${height} px high`);
+    }
+    await page.setViewport(full);
+    await until(page, () => !window.kestoval.layout.keyboard);
+    await sleep(200);
+    checkFight(await seen(page), { rows: 12, touch: true, longest: 44 });
+    // The fight goes on, typed on the phone's keyboard.
+    const reads = await page.evaluate(() => window.kestoval.reads);
+    await page.keyboard.type('1');
+    await page.keyboard.press('Enter');
+    await nextRead(page, reads);
+    assert.match(await transcript(page), /\nFire Ball\n/);
+  });
+
+  // Where only the part of the page in view shrinks (the visual viewport, as Safari does), the
+  // page follows that part.
+  it('follows the visual viewport where the phone\'s keyboard shrinks only it', async (t) => {
+    const { page } = await openFor(t, session.browser);
+    await page.emulate(KnownDevices['Galaxy S5']);
+    await page.evaluateOnNewDocument(() => {
+      // The whole page in view, until the keyboard opens.
+      let shrunk = null;
+      const visual = new EventTarget();
+      Object.defineProperties(visual, {
+        width: { get: () => window.innerWidth },
+        height: { get: () => shrunk?.height ?? window.innerHeight },
+        offsetTop: { get: () => shrunk?.offsetTop ?? 0 },
+      });
+      Object.defineProperty(window, 'visualViewport', { value: visual });
+      window.keyboardOpens = (height, offsetTop) => {
+        shrunk = height === null ? null : { height, offsetTop };
+        visual.dispatchEvent(new Event('resize'));
+      };
+    });
+    await page.goto(session.server.url, { waitUntil: 'load' });
+    await until(page, () => window.kestoval.state === 'running' && window.kestoval.terminal === 'ready');
+    await waitForMenu(page);
+    await playOn(page, true);
+    await page.tap('#terminal');
+    await page.evaluate(() => window.keyboardOpens(340, 12));
+    await until(page, () => window.kestoval.layout.keyboard);
+    await sleep(200);
+    const shown = await page.evaluate(() => ({
+      game: document.getElementById('game').getBoundingClientRect().toJSON(),
+      terminal: document.getElementById('terminal').getBoundingClientRect().toJSON(),
+      keypad: document.getElementById('keypad').hidden,
+      rows: window.kestoval.layout.rows,
+      visible: window.kestoval.visibleLines(),
+    }));
+    assert.deepEqual([shown.game.top, shown.game.height], [12, 340], 'the page in the part in view');
+    assert.ok(shown.terminal.bottom <= 12 + 340, `the terminal ends at ${shown.terminal.bottom}`);
+    assert.equal(shown.keypad, true, 'the keypad steps aside');
+    assert.ok(shown.rows >= 4 && shown.visible.includes('3. Escape'), `${shown.rows} rows: ${shown.visible.join('|')}`);
+    await page.evaluate(() => window.keyboardOpens(null));
+    await until(page, () => !window.kestoval.layout.keyboard && !document.getElementById('keypad').hidden);
+  });
+
   it('follows a phone turned in the middle of a fight, and turned back', async (t) => {
     const { page } = await startOn(t, { device: 'iPhone 13' });
     await playOn(page, true);

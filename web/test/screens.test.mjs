@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { KnownDevices } from 'puppeteer-core';
-import { SHOTS, clickPlayButton, openFor, openOn, servedBrowser, sleep, until } from './browser.mjs';
+import { SHOTS, clickPlayButton, openFor, openOn, servedBrowser, sleep, tearDown, until } from './browser.mjs';
 import { fightOver, nextRead, transcript, waitForMenu } from './game.mjs';
 
 const session = servedBrowser();
@@ -300,6 +300,67 @@ describe('the web page on every screen', () => {
     assert.ok(shown.rows >= 4 && shown.visible.includes('3. Escape'), `${shown.rows} rows: ${shown.visible.join('|')}`);
     await page.evaluate(() => window.keyboardOpens(null));
     await until(page, () => !window.kestoval.layout.keyboard && !document.getElementById('keypad').hidden);
+  });
+
+  // A− and A+ step the terminal's text through the sizes offered, the layout following; the
+  // browser remembers the size chosen. Larger than keeps the game's 46 columns on the screen,
+  // the longer lines wrap. In a context of its own, whose storage the other tests never see.
+  it('makes the terminal\'s text larger and smaller, and remembers the size chosen', async (t) => {
+    const context = await session.browser.createBrowserContext();
+    const { page } = await openOn(t, context, session.server.url, { device: 'Galaxy S5' });
+    await playOn(page, true);
+    const font = () => page.evaluate(() => window.kestoval.layout.fontSize);
+    const step = async (button) => {
+      const before = await font();
+      await page.tap(button);
+      await until(page, (size) => window.kestoval.layout.fontSize !== size, before);
+      return font();
+    };
+    assert.equal(await font(), 11, 'the layout\'s own size at first');
+    const larger = [];
+    while (!(await page.$eval('#font-larger', (e) => e.disabled))) {
+      larger.push(await step('#font-larger'));
+    }
+    assert.deepEqual(larger, [12, 13, 14, 16, 18, 20, 22, 24]);
+    const check = async (what, columns) => {
+      await sleep(200);
+      await page.screenshot({ path: join(SHOTS, `360x640-text-${what}.png`) });
+      const view = await seen(page);
+      table.push(viewRow(`360x640 ${what}`, view));
+      assert.ok(view.visible.includes('3. Escape'), view.visible.join('|'));
+      assert.ok(view.layout.rows >= 4, `${view.layout.rows} rows`);
+      assert.ok(columns(view.layout.columns), `${view.layout.columns} columns`);
+      assert.deepEqual(await controlFaults(page), [], what);
+    };
+    // The largest wraps the longer lines: they stay whole, in two rows.
+    await check('largest', (columns) => columns < 44);
+    const longest = (await transcript(page)).split('\n').reduce((a, b) => (b.length > a.length ? b : a));
+    const lines = await page.evaluate(() => window.kestoval.screenLines());
+    assert.ok(lines.some((line, i) => line.length < longest.length && longest.startsWith(line) &&
+      lines[i + 1] !== '' && longest.slice(line.length).trim() === lines[i + 1].trim()),
+    `"${longest}" in two rows`);
+    // Remembered: the page opened again, in another tab, has it.
+    const again = await context.newPage();
+    try {
+      await again.emulate(KnownDevices['Galaxy S5']);
+      await again.goto(session.server.url, { waitUntil: 'load' });
+      await until(again, () => window.kestoval.state === 'running' && window.kestoval.terminal === 'ready');
+      assert.deepEqual(await again.evaluate(() => [window.kestoval.layout.fontSize, window.kestoval.layout.fontChosen]),
+        [24, 24]);
+    } finally {
+      await again.close();
+    }
+    await page.bringToFront();
+    // The tab closes first, then its context (the browser's own closing closes it otherwise).
+    t.after(() => tearDown(() => context.close()));
+    const smaller = [];
+    while (!(await page.$eval('#font-smaller', (e) => e.disabled))) {
+      smaller.push(await step('#font-smaller'));
+    }
+    assert.deepEqual(smaller, [22, 20, 18, 16, 14, 13, 12, 11, 10]);
+    await check('smallest', (columns) => columns >= 46);
+    assert.ok((await page.evaluate(() => window.kestoval.visibleLines())).includes('Tobrik le dieu') ||
+      (await page.evaluate(() => window.kestoval.layout.rows)) >= 16, 'more rows with the smallest text');
   });
 
   it('follows a phone turned in the middle of a fight, and turned back', async (t) => {

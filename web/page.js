@@ -207,6 +207,7 @@ function layout() {
   keyToggle.hidden = !folded;
   key.hidden = folded && !keyOpen;
   key.classList.toggle('over', folded);
+  consoleBox.classList.toggle('under-key', keyOpen);
   place(key, folded ? boxes.console : boxes.key);
   keyToggle.setAttribute('aria-expanded', String(keyOpen));
   showMore();

@@ -228,36 +228,43 @@ describe('the web page on every screen', () => {
 
   // The phone's own keyboard, opened by a tap on the terminal, shrinks the page (Chrome's
   // interactive-widget=resizes-content) by about 300 px: the keypad steps aside, the terminal
-  // keeps the prompt and its rows, and the keypad comes back once the keyboard closes.
-  it('keeps the terminal in view while the phone\'s own keyboard is open, the keypad aside', async (t) => {
-    const { page } = await startOn(t, { device: 'Galaxy S5' });
-    await playOn(page, true);
-    const full = KnownDevices['Galaxy S5'].viewport;
-    assert.deepEqual(await page.$eval('#terminal textarea', (e) => [e.inputMode, e.enterKeyHint]), ['text', 'send']);
-    await page.tap('#terminal');
-    assert.equal(await page.evaluate(() => document.activeElement.closest('#terminal') !== null), true,
-      'a tap gives the terminal the keyboard');
-    for (const height of [340, 300]) {
-      await page.setViewport({ ...full, height });
-      await until(page, (h) => window.innerHeight === h && window.kestoval.layout.keyboard, height);
+  // keeps the prompt and its rows, and the keypad comes back once the keyboard closes. On the
+  // taller phone the keypad would still fit: it steps aside for the keyboard alone.
+  const KEYBOARDS = [
+    { device: 'Galaxy S5', name: '360', heights: [340, 300], rows: 12 },
+    { device: 'iPhone 13', name: '390', heights: [544], rows: 12 },
+  ];
+  for (const { device, name, heights, rows } of KEYBOARDS) {
+    it(`keeps the terminal in view while the phone's own keyboard is open, the keypad aside (${device})`, async (t) => {
+      const { page } = await startOn(t, { device });
+      await playOn(page, true);
+      const full = KnownDevices[device].viewport;
+      assert.deepEqual(await page.$eval('#terminal textarea', (e) => [e.inputMode, e.enterKeyHint]), ['text', 'send']);
+      await page.tap('#terminal');
+      assert.equal(await page.evaluate(() => document.activeElement.closest('#terminal') !== null), true,
+        'a tap gives the terminal the keyboard');
+      for (const height of heights) {
+        await page.setViewport({ ...full, height });
+        await until(page, (h) => window.innerHeight === h && window.kestoval.layout.keyboard, height);
+        await sleep(200);
+        await page.screenshot({ path: join(SHOTS, `${name}x${height}-keyboard.png`) });
+        const view = await seen(page);
+        table.push(viewRow(`${name}x${height} kbd`, view));
+        checkFight(view, { rows: 4, touch: true, aside: true, longest: 44 });
+        assert.deepEqual(await controlFaults(page), [], `${height} px high`);
+      }
+      await page.setViewport(full);
+      await until(page, () => !window.kestoval.layout.keyboard);
       await sleep(200);
-      await page.screenshot({ path: join(SHOTS, `360x${height}-keyboard.png`) });
-      const view = await seen(page);
-      table.push(viewRow(`360x${height} kbd`, view));
-      checkFight(view, { rows: 4, touch: true, aside: true, longest: 44 });
-      assert.deepEqual(await controlFaults(page), [], `${height} px high`);
-    }
-    await page.setViewport(full);
-    await until(page, () => !window.kestoval.layout.keyboard);
-    await sleep(200);
-    checkFight(await seen(page), { rows: 12, touch: true, longest: 44 });
-    // The fight goes on, typed on the phone's keyboard.
-    const reads = await page.evaluate(() => window.kestoval.reads);
-    await page.keyboard.type('1');
-    await page.keyboard.press('Enter');
-    await nextRead(page, reads);
-    assert.match(await transcript(page), /\nFire Ball\n/);
-  });
+      checkFight(await seen(page), { rows, touch: true, longest: 44 });
+      // The fight goes on, typed on the phone's keyboard.
+      const reads = await page.evaluate(() => window.kestoval.reads);
+      await page.keyboard.type('1');
+      await page.keyboard.press('Enter');
+      await nextRead(page, reads);
+      assert.match(await transcript(page), /\nFire Ball\n/);
+    });
+  }
 
   // Where only the part of the page in view shrinks (the visual viewport, as Safari does), the
   // page follows that part.

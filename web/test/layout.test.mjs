@@ -25,6 +25,7 @@ const SCREENS = [
   { width: 320, height: 480, ratio: 2, keypad: true, rows: 6 },
   { width: 480, height: 320, ratio: 2, keypad: true, rows: 8, side: true },
   { width: 500, height: 320, ratio: 2, keypad: true, rows: 8, side: true },
+  { width: 480, height: 360, ratio: 2, keypad: true, rows: 8, side: true },
   { width: 519, height: 320, ratio: 2, keypad: true, rows: 8, side: true },
   { width: 320, height: 256, ratio: 2, keypad: true, rows: 4, aside: true },
   { width: 360, height: 340, ratio: 3, keypad: true, rows: 4, aside: true },

@@ -32,6 +32,7 @@ const SCREENS = [
   { name: '683x384@2x', viewport: { width: 683, height: 384, deviceScaleFactor: 2 }, rows: 8 },
   { name: '480x320', viewport: touchAt(480, 320), rows: 8 },
   { name: '500x320', viewport: touchAt(500, 320), rows: 8 },
+  { name: '480x360', viewport: touchAt(480, 360), rows: 8 },
   { name: '519x320', viewport: touchAt(519, 320), rows: 8 },
   { name: '320x256', viewport: touchAt(320, 256), rows: 4, aside: true },
   { name: 'ipad-768x1024', device: 'iPad Mini', first: true, half: true },
@@ -135,7 +136,7 @@ function checkFight(view, { rows, first, grows, half, aside, touch, longest }) {
 }
 
 // Every control the player can press, each its own: inside its box (the page's buttons, the
-// keypad, the menu for fingers), over no other control nor the terminal, and the one a press at
+// keypad, the menu for fingers), its caption whole, over no other control nor the terminal, and the one a press at
 // its centre and at each of its corners lands on. The terminal too answers at its corners.
 // Answers what is wrong, in words.
 function controlFaults(page) {
@@ -159,6 +160,9 @@ function controlFaults(page) {
       const box = boxOf(button);
       if (!within(box, boxOf(group))) {
         faults.push(`${name(button)} ${JSON.stringify(box.toJSON())} outside #${group.id}`);
+      }
+      if (button.scrollWidth > button.clientWidth + 1) {
+        faults.push(`${name(button)}'s caption cut: ${button.scrollWidth} px in ${button.clientWidth}`);
       }
       if (meet(box, boxOf(terminal))) {
         faults.push(`${name(button)} over the terminal`);

@@ -154,7 +154,9 @@ larger.addEventListener('click', () => chooseFont(1));
 // the page or its part in view much shorter than it was (layout.js's systemKeyboard).
 const tallest = new Map();
 function screenHeight() {
-  const visible = window.visualViewport?.height ?? window.innerHeight;
+  // A page the player zoomed in on keeps its layout: only the keyboard's shrinking is followed.
+  const visual = window.visualViewport;
+  const visible = visual && Math.abs((visual.scale ?? 1) - 1) < 0.01 ? visual.height : window.innerHeight;
   const { innerWidth: width, innerHeight: height } = window;
   tallest.set(width, Math.max(tallest.get(width) ?? 0, height, visible));
   const keyboard = systemKeyboard({

@@ -249,7 +249,7 @@ describe('the web page on every screen', () => {
         'a tap gives the terminal the keyboard');
       for (const height of heights) {
         await page.setViewport({ ...full, height });
-        await until(page, (h) => window.innerHeight === h && window.kestoval.layout.keyboard, height);
+        await until(page, (h) => window.innerHeight === h && window.kestoval.layout.keyboard, height, 2000);
         await sleep(200);
         await page.screenshot({ path: join(SHOTS, `${name}x${height}-keyboard.png`) });
         const view = await seen(page);
@@ -283,10 +283,11 @@ describe('the web page on every screen', () => {
         width: { get: () => window.innerWidth },
         height: { get: () => shrunk?.height ?? window.innerHeight },
         offsetTop: { get: () => shrunk?.offsetTop ?? 0 },
+        scale: { get: () => shrunk?.scale ?? 1 },
       });
       Object.defineProperty(window, 'visualViewport', { value: visual });
-      window.keyboardOpens = (height, offsetTop) => {
-        shrunk = height === null ? null : { height, offsetTop };
+      window.keyboardOpens = (height, offsetTop, scale = 1) => {
+        shrunk = height === null ? null : { height, offsetTop, scale };
         visual.dispatchEvent(new Event('resize'));
       };
     });
@@ -296,7 +297,7 @@ describe('the web page on every screen', () => {
     await playOn(page, true);
     await page.tap('#terminal');
     await page.evaluate(() => window.keyboardOpens(340, 12));
-    await until(page, () => window.kestoval.layout.keyboard);
+    await until(page, () => window.kestoval.layout.keyboard, undefined, 2000);
     await sleep(200);
     const shown = await page.evaluate(() => ({
       game: document.getElementById('game').getBoundingClientRect().toJSON(),
@@ -311,6 +312,13 @@ describe('the web page on every screen', () => {
     assert.ok(shown.rows >= 4 && shown.visible.includes('3. Escape'), `${shown.rows} rows: ${shown.visible.join('|')}`);
     await page.evaluate(() => window.keyboardOpens(null));
     await until(page, () => !window.kestoval.layout.keyboard && !document.getElementById('keypad').hidden);
+    // A pinch that zooms in shrinks the part in view too: the page keeps its layout.
+    const whole = await page.evaluate(() => [window.kestoval.layout.rows, window.innerHeight]);
+    await page.evaluate(() => window.keyboardOpens(320, 160, 2));
+    await sleep(300);
+    assert.deepEqual(await page.evaluate(() => [window.kestoval.layout.rows,
+      document.getElementById('game').getBoundingClientRect().height, window.kestoval.layout.keyboard]),
+    [...whole, false], 'the layout of a page zoomed in');
   });
 
   // A− and A+ step the terminal's text through the sizes offered, the layout following; the
@@ -324,7 +332,7 @@ describe('the web page on every screen', () => {
     const step = async (button) => {
       const before = await font();
       await page.tap(button);
-      await until(page, (size) => window.kestoval.layout.fontSize !== size, before);
+      await until(page, (size) => window.kestoval.layout.fontSize !== size, before, 2000);
       return font();
     };
     assert.equal(await font(), 11, 'the layout\'s own size at first');

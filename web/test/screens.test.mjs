@@ -188,8 +188,9 @@ function controlFaults(page) {
     const edge = boxOf(terminal);
     for (const [x, y] of [[edge.left + 12, edge.top + 12], [edge.right - 20, edge.top + 12],
       [edge.left + 12, edge.bottom - 4], [edge.right - 20, edge.bottom - 4]]) {
-      if (!terminal.contains(document.elementFromPoint(x, y))) {
-        faults.push(`a press at ${Math.round(x)},${Math.round(y)} on the terminal lands on ${name(document.elementFromPoint(x, y))}`);
+      const hit = document.elementFromPoint(x, y);
+      if (!terminal.contains(hit)) {
+        faults.push(`a press at ${Math.round(x)},${Math.round(y)} on the terminal lands on ${hit ? name(hit) : 'nothing'}`);
       }
     }
     return faults;

@@ -272,6 +272,8 @@ describe('back to Play', () => {
       await fightOver(page);
       assert.equal(await focused(page), 'Play', `after ${how}`);
     }
+    await press(page, 'Enter');
+    await until(page, () => window.kestoval.reading).catch(() => assert.fail('Enter on Play started no fight after the last'));
   });
 
   // On a phone with a keyboard beside it, a tap on Key leaves the keyboard there, and the keypad's

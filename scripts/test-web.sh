@@ -7,11 +7,15 @@
 # chromium, headless with software WebGL (SwiftShader), through puppeteer-core: the menu's
 # pixels against the desktop game's, a fight started by a click and played by typing in the
 # terminal, line editing, "Type a number", Ctrl-D, input typed at the menu, Quit, raylib's log,
-# a keyboard-only game, a finger's scroll, the question before a reload, the layout on a table of
-# screens (every control its own, the phone's own keyboard open, the text's sizes), a browser without WebGL, and the page as an app: installable, a fight played after one
+# a keyboard-only game, a finger's scroll, the line being typed in view after a scroll, the
+# keyboard kept by the terminal after a click on the page's controls, Play after a fight, the
+# question before a reload, the layout on a table of
+# screens (every control its own, the phone's own keyboard open, the text's sizes), a browser
+# without WebGL, and the page as an app: installable, a fight played after one
 # visit with the server stopped, a new build's files in place of the old ones; axe-core at the
 # menu and in a fight, the fight's text in the accessibility tree, reduced motion, and the window's
-# drawing buffer at 1x to 3x with the 2x picture reduced to the 1x one. The layout's arithmetic,
+# drawing buffer at 1x to 3x with the 2x picture reduced to the 1x one, and a fight's picture
+# after a resize while the game waits. The layout's arithmetic,
 # the line editor and a finger's drag in lines are tested by node alone. No page may raise an error. The first
 # run installs chromium too (scripts/deps.sh --browser). Exits non-zero when a test fails.
 #

@@ -321,8 +321,10 @@ let wake = null; // ends the game's wait for input, when it waits
 
 const columns = () => term?.cols ?? COLUMNS;
 
-// What was typed or pasted, or a key of the keypad.
+// What was typed or pasted, or a key of the keypad. The terminal shows its end again, where the
+// line being typed stands: xterm.js does so for the keys typed in it, not for the keypad's.
 function typed(data) {
+  term?.scrollToBottom();
   const { echo, queued, lines } = type(editor, data, columns());
   if (echo !== '') {
     term?.write(echo);
@@ -363,6 +365,26 @@ canvas.addEventListener('mouseup', () => {
   }
 });
 
+// So does a click or a tap on any control of the page (the bar's buttons, the keypad's keys, the
+// key's), once the control has done its part: but not for a control that takes keys itself (a
+// field), one that sent the keyboard elsewhere, nor one pressed from the keyboard (Enter or
+// Space), where the keyboard player chose to be: Key opened from the keyboard keeps the keyboard,
+// and Escape closes it again.
+const CONTROL = 'button, input, select, summary, a[href], [role="button"], [tabindex]';
+const TAKES_KEYS = 'select, textarea, [contenteditable], input:not([type="button"], [type="checkbox"], ' +
+  '[type="radio"], [type="range"], [type="reset"], [type="submit"])';
+document.addEventListener('click', (event) => {
+  const control = event.target.closest?.(CONTROL);
+  if (!kestoval.reading || event.detail === 0 || !control || terminalElement.contains(control) ||
+      control.matches(TAKES_KEYS)) {
+    return;
+  }
+  const at = document.activeElement;
+  if (at === null || at === document.body || at === control) {
+    focusTerminal();
+  }
+});
+
 // A fight is not lost by accident: a reload or a closed tab asks first.
 const askFirst = (event) => {
   event.preventDefault();
@@ -388,12 +410,12 @@ function flushed() {
 }
 
 // The game says nothing when a fight ends: the page does, after the fight's last words, and the
-// keyboard goes back to Play, where it was in the fight (the terminal, the keypad).
+// keyboard goes back to Play from wherever it was in the fight (the terminal, the keypad, the bar,
+// the key, nowhere), so that one Enter starts the next.
 const FIGHT_OVER = 'The fight is over. The menu is back.';
 function fightEnded() {
   say(FIGHT_OVER);
-  const at = document.activeElement;
-  if (at === null || at === document.body || terminalElement.contains(at) || keypad.contains(at)) {
+  if (!menu.contains(document.activeElement) && !notice.contains(document.activeElement)) {
     menu.querySelector('.play').focus();
   }
 }
@@ -449,9 +471,13 @@ function showMenuKeys() {
   menu.hidden = !(kestoval.state === 'running' && !kestoval.fighting);
 }
 
+// Escape closes the key opened over the terminal; the keyboard goes to Key, unless it was in the
+// terminal under it (the key opened by a click), where it stays.
 tabAndEscape(terminalElement, () => keyOpen, () => {
   setKeyOpen(false);
-  keyToggle.focus();
+  if (!terminalElement.contains(document.activeElement)) {
+    keyToggle.focus();
+  }
 });
 
 // ------------------------------------------------------------ the terminal

@@ -209,6 +209,12 @@ function layout() {
   keyToggle.hidden = !folded;
   key.hidden = folded && !keyOpen;
   key.classList.toggle('over', folded);
+  // Over the terminal it may scroll, and the keyboard reaches it; standing whole, it is text.
+  if (folded) {
+    key.tabIndex = 0;
+  } else {
+    key.removeAttribute('tabindex');
+  }
   consoleBox.classList.toggle('under-key', keyOpen);
   place(key, folded ? boxes.console : boxes.key);
   keyToggle.setAttribute('aria-expanded', String(keyOpen));
@@ -236,15 +242,20 @@ function showMore() {
 }
 key.addEventListener('scroll', showMore, { passive: true });
 
-// Opened over the terminal, the key takes the keyboard, whose arrows then scroll it.
-function setKeyOpen(open) {
+// Opened over the terminal, the key takes the keyboard (takeKeyboard), whose arrows then scroll it.
+function setKeyOpen(open, takeKeyboard = true) {
   keyOpen = open;
   layout();
-  if (keyOpen) {
+  if (keyOpen && takeKeyboard) {
     key.focus();
   }
 }
-keyToggle.addEventListener('click', () => setKeyOpen(!keyOpen));
+// Key pressed from the keyboard, or tapped on a phone, gives the opened key the keyboard; clicked
+// while the game waits for a number, it leaves the keyboard with the terminal, and the wheel
+// scrolls the key.
+keyToggle.addEventListener('click', (event) => {
+  setKeyOpen(!keyOpen, event.detail === 0 || handheld() || !kestoval.reading);
+});
 
 // A touch screen gets the keypad at once; anyone can show it or hide it.
 keypadToggle.addEventListener('click', () => {

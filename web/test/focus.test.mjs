@@ -180,20 +180,23 @@ describe('the keyboard with the terminal', () => {
     const page = await startOn(t, LAPTOP);
     await clickPlayButton(page);
     await until(page, () => window.kestoval.reading);
+    // Back past A+, A- and Keypad.
     await page.keyboard.down('Shift');
-    await press(page, 'Tab', 2);
+    await press(page, 'Tab', 4);
     await page.keyboard.up('Shift');
     assert.equal(await focused(page), 'key-toggle');
+    // Opened from the keyboard, the key takes it, to be scrolled by its arrows.
     await press(page, 'Enter');
     assert.equal(await page.$eval('#key', (e) => !e.hidden), true, 'the key opens');
-    assert.equal(await focused(page), 'key-toggle', 'Enter on Key');
+    assert.equal(await focused(page), 'key', 'Enter on Key');
     await press(page, 'Escape');
     assert.equal(await page.$eval('#key', (e) => e.hidden), true, 'Escape closes the key');
     assert.equal(await focused(page), 'key-toggle', 'after Escape');
     await press(page, 'Space');
-    assert.equal(await focused(page), 'key-toggle', 'Space on Key');
-    await press(page, 'Space');
-    await press(page, 'Tab', 2);
+    assert.equal(await focused(page), 'key', 'Space on Key');
+    await press(page, 'Escape');
+    assert.equal(await focused(page), 'key-toggle', 'after Escape');
+    await press(page, 'Tab', 4);
     assert.equal(await focused(page), 'terminal');
   });
 

@@ -3,7 +3,7 @@
 // terminal's character cell, the key's height), this decides, and the page places the boxes.
 //
 // Two arrangements are tried at every font size: "stacked", the window above the terminal across
-// the page, and "side", the window beside a terminal as wide as the game's longest line, with the
+// the page (as large as leaves 8 rows, or the whole first screen), and "side", the window beside a terminal as wide as the game's longest line, with the
 // keypad under the terminal or under the window. The best one wins, in this order: no line wraps;
 // a font of at least FONT_SMALLEST; the more columns; a window of at least WINDOW_COMFORTABLE; the
 // terminal's rows, up to a fight's whole first screen; a window at least half the page's width;
@@ -97,14 +97,16 @@ function grid(width, height, cell) {
   };
 }
 
-// The window above the terminal, the buttons between them, the keypad at the bottom.
-function stacked(screen, cell, keypadRows) {
+// The window above the terminal, the buttons between them, the keypad at the bottom. The window
+// is as large as leaves the terminal rowsLeft rows: STACKED_ROWS, or a fight's whole first screen
+// (ROWS), which a tall tablet can give beside a window half its width.
+function stacked(screen, cell, keypadRows, rowsLeft) {
   const width = screen.width - 2 * PAD;
   const height = screen.height - 2 * PAD;
   const keypad = screen.keypad ? keypadRows : 0;
   const bar = barHeight(width);
   const fixed = GAP + bar + GAP + EDGE + (screen.keypad ? GAP + keypad : 0);
-  const tallest = height - fixed - STACKED_ROWS * cell.height;
+  const tallest = height - fixed - rowsLeft * cell.height;
   const windowWidth = Math.max(Math.min(WINDOW_SMALLEST, width), even(Math.min(width, 2 * tallest)));
   const windowHeight = windowWidth / 2;
   // The menu for fingers may reach below a short window: the buttons go under the menu.
@@ -229,7 +231,8 @@ function bestLayout(screen) {
   for (let size = chosen ?? FONT_LARGE_SCREEN; size >= (chosen ?? FONT_LAST_RESORT); size -= 1) {
     const cell = screen.cell(size);
     const tried = [
-      stacked(screen, cell, keypadRows),
+      stacked(screen, cell, keypadRows, STACKED_ROWS),
+      stacked(screen, cell, keypadRows, ROWS),
       side(screen, cell, keypadRows, 'console'),
       screen.keypad ? side(screen, cell, keypadRows, 'window') : null,
     ];

@@ -1,9 +1,10 @@
-// layout: where the page puts the game's window, its key, its two buttons, its terminal and its
+// layout: where the page puts the game's window, its key, its buttons, its terminal and its
 // keypad on a screen of a given size. Arithmetic only: the page measures (the screen, the
 // terminal's character cell, the key's height), this decides, and the page places the boxes.
 //
 // Two arrangements are tried at every font size: "stacked", the window above the terminal across
-// the page (as large as leaves 8 rows, or the whole first screen), and "side", the window beside a terminal as wide as the game's longest line, with the
+// the page (as large as leaves 8 rows, or the whole first screen), and "side", the window beside
+// a terminal as wide as the game's longest line, with the
 // keypad under the terminal or under the window. The best one wins, in this order: no line wraps;
 // a font of at least FONT_SMALLEST; the more columns; a window of at least WINDOW_COMFORTABLE; the
 // terminal's rows, up to a fight's whole first screen; a window at least half the page's width;

@@ -1,0 +1,185 @@
+// The three engines the page is played in, each behind the same small adapter, so that the
+// engines' cases (cases.mjs) are written once: Chromium (Debian's, headless, puppeteer over CDP,
+// launched as browser.mjs launches it), Firefox ESR (puppeteer over WebDriver BiDi, headful on
+// an Xvfb of its own: headless, it gets no WebGL here) and WebKitGTK (its WebKitWebDriver, which
+// starts a MiniBrowser for each tab, through the classic WebDriver client of webdriver.mjs, also
+// on an Xvfb of its own).
+//
+// An engine: { name, touch, serveOptions, start(), open(url, screen), close() }. touch says
+// whether its tabs emulate a phone's touch screen (Chromium alone can); serveOptions, what the
+// page's server must add for it (WebKit's recorder of page errors). open answers a tab:
+//   evaluate(fn, ...args)  fn run in the page, its answer (a promise waited for)
+//   errors()               the errors the page raised (uncaught ones, and rejected promises)
+//   forgetErrors()         forgets those, for a case that raised its own
+//   point(x, y)            a tap at (x, y) of the viewport on a touch screen, else a click
+//   type(text)             keys typed into what has the focus, "\n" as Enter
+//   screenshot()           the viewport as PNG bytes
+//   canvasPng()            the game's canvas as the player sees it, as PNG bytes
+//   close()
+// A screen is { width, height } of the viewport, and phone: a phone's touch screen where the
+// engine emulates one.
+import puppeteer, { KnownDevices } from 'puppeteer-core';
+import { launch, open, sleep, tearDown } from '../browser.mjs';
+import { startDisplay } from '../display.mjs';
+import { KEYS, startDriver } from './webdriver.mjs';
+
+export const FIREFOX = process.env.KESTOVAL_FIREFOX ?? '/usr/bin/firefox-esr';
+export const WEBKIT_DRIVER = process.env.KESTOVAL_WEBKIT_DRIVER ?? '/usr/bin/WebKitWebDriver';
+
+// The X screen of the headful engines: room for the largest viewport of the cases.
+const SCREEN = { width: 1920, height: 1080 };
+
+// A tab of puppeteer's (Chromium's or Firefox's); touch: taps are a finger's.
+function puppeteerTab({ page, errors }, touch) {
+  return {
+    evaluate: (fn, ...args) => page.evaluate(fn, ...args),
+    errors: async () => [...errors],
+    forgetErrors: async () => {
+      errors.length = 0;
+    },
+    async point(x, y) {
+      if (touch) {
+        await page.touchscreen.tap(x, y);
+        return;
+      }
+      // Held as a player's click is, the pointer brought to it from beside it.
+      await page.mouse.move(Math.max(0, x - 20), y);
+      await page.mouse.move(x, y, { steps: 2 });
+      await page.mouse.down();
+      await sleep(100);
+      await page.mouse.up();
+    },
+    async type(text) {
+      for (const [i, line] of text.split('\n').entries()) {
+        if (i > 0) {
+          await page.keyboard.press('Enter');
+        }
+        if (line !== '') {
+          await page.keyboard.type(line);
+        }
+      }
+    },
+    screenshot: () => page.screenshot({ type: 'png' }),
+    canvasPng: async () => (await page.$('#canvas')).screenshot({ type: 'png' }),
+    close: () => page.close(),
+  };
+}
+
+// Opens url in a new tab of a puppeteer browser, on the screen; a phone emulated where emulate.
+async function puppeteerOpen(browser, url, { width, height, phone }, emulate) {
+  const page = await browser.newPage();
+  try {
+    if (phone && emulate) {
+      await page.emulate(KnownDevices['iPhone 13']);
+    } else {
+      await page.setViewport({ width, height });
+    }
+    return puppeteerTab(await open(browser, url, page), phone && emulate);
+  } catch (error) {
+    await page.close();
+    throw error;
+  }
+}
+
+export const chromium = {
+  name: 'Chromium',
+  touch: true,
+  serveOptions: {},
+  browser: null,
+  async start() {
+    this.browser = await launch();
+  },
+  open(url, screen) {
+    return puppeteerOpen(this.browser, url, screen, true);
+  },
+  close() {
+    return this.browser?.close();
+  },
+};
+
+// Firefox over WebDriver BiDi emulates no touch screen (no device, no touch points): a phone is
+// its size, the keypad shown by its button and played by clicks.
+export const firefox = {
+  name: 'Firefox',
+  touch: false,
+  serveOptions: {},
+  display: null,
+  browser: null,
+  async start() {
+    this.display = await startDisplay(SCREEN);
+    this.browser = await puppeteer.launch({
+      browser: 'firefox',
+      executablePath: FIREFOX,
+      headless: false,
+      env: { ...process.env, DISPLAY: this.display.display },
+      defaultViewport: null,
+      extraPrefsFirefox: {
+        // Nothing of its own to fetch, nor to show first.
+        'app.update.enabled': false,
+        'browser.shell.checkDefaultBrowser': false,
+        'datareporting.policy.dataSubmissionEnabled': false,
+      },
+    });
+  },
+  open(url, screen) {
+    return puppeteerOpen(this.browser, url, screen, false);
+  },
+  close() {
+    return tearDown(
+      // A browser that does not close within seconds is killed: the file always ends.
+      () => Promise.race([this.browser?.close(), sleep(5000)]),
+      () => this.browser?.process()?.kill('SIGKILL'),
+      () => this.display?.process.kill(),
+    );
+  },
+};
+
+// WebKitGTK: classic WebDriver has no way to run a script before the page's, nor an event for
+// a page's error, so the page's server puts a recorder of them at the head of the page. Its
+// WebDriver emulates no device: a phone is a MiniBrowser window of its size, the keypad shown
+// by its button and played by clicks.
+const RECORDER = '<script>window.kestovalPageErrors = [];' +
+  "addEventListener('error', (event) => kestovalPageErrors.push(String(event.error ?? event.message)));" +
+  "addEventListener('unhandledrejection', (event) => kestovalPageErrors.push(String(event.reason)));</script>";
+
+export const webkit = {
+  name: 'WebKit',
+  touch: false,
+  serveOptions: { head: RECORDER },
+  display: null,
+  driver: null,
+  async start() {
+    this.display = await startDisplay(SCREEN);
+    this.driver = await startDriver(WEBKIT_DRIVER, { ...process.env, DISPLAY: this.display.display });
+  },
+  async open(url, { width, height }) {
+    const session = await this.driver.session();
+    try {
+      // The window's size is the viewport's and the window's own frame around it.
+      await session.setWindowSize(width, height);
+      const [innerWidth, innerHeight] = await session.evaluate(() => [window.innerWidth, window.innerHeight]);
+      await session.setWindowSize(2 * width - innerWidth, 2 * height - innerHeight);
+      await session.goto(url);
+    } catch (error) {
+      await session.close();
+      throw error;
+    }
+    return {
+      evaluate: session.evaluate,
+      errors: () => session.evaluate(() => window.kestovalPageErrors ?? []),
+      forgetErrors: () => session.evaluate(() => {
+        window.kestovalPageErrors.length = 0;
+      }),
+      point: (x, y) => session.click(x, y),
+      type: (text) => session.keys([...text].map((key) => (key === '\n' ? KEYS.Enter : key))),
+      screenshot: () => session.screenshot(),
+      canvasPng: () => session.screenshot('#canvas'),
+      close: () => session.close(),
+    };
+  },
+  close() {
+    return tearDown(() => this.driver?.close(), () => this.display?.process.kill());
+  },
+};
+
+export const ENGINES = { chromium, firefox, webkit };

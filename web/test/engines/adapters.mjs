@@ -5,19 +5,21 @@
 // starts a MiniBrowser for each tab, through the classic WebDriver client of webdriver.mjs, also
 // on an Xvfb of its own).
 //
-// An engine: { name, touch, serveOptions, start(), open(url, screen), close() }. touch says
-// whether its tabs emulate a phone's touch screen (Chromium alone can); serveOptions, what the
-// page's server must add for it (WebKit's recorder of page errors). open answers a tab:
+// An engine: { name, touchScreen, taps, serveOptions, start(), open(url, screen), close() }.
+// touchScreen says whether it emulates a phone's touch screen (Chromium alone can: a device with
+// touch points), taps whether its taps are a finger's (touch events, pointers of type touch);
+// serveOptions, what the page's server must add for it (WebKit's recorder of page errors). open
+// answers a tab:
 //   evaluate(fn, ...args)  fn run in the page, its answer (a promise waited for)
 //   errors()               the errors the page raised (uncaught ones, and rejected promises)
 //   forgetErrors()         forgets those, for a case that raised its own
-//   point(x, y)            a tap at (x, y) of the viewport on a touch screen, else a click
+//   point(x, y)            a tap at (x, y) of the viewport where the engine taps, else a click
 //   type(text)             keys typed into what has the focus, "\n" as Enter
 //   screenshot()           the viewport as PNG bytes
 //   canvasPng()            the game's canvas as the player sees it, as PNG bytes
 //   close()
 // A screen is { width, height } of the viewport, and phone: a phone's touch screen where the
-// engine emulates one.
+// engine emulates one, its taps where it has them.
 import puppeteer, { KnownDevices } from 'puppeteer-core';
 import { launch, open, sleep, tearDown } from '../browser.mjs';
 import { startDisplay } from '../display.mjs';
@@ -29,8 +31,8 @@ export const WEBKIT_DRIVER = process.env.KESTOVAL_WEBKIT_DRIVER ?? '/usr/bin/Web
 // The X screen of the headful engines: room for the largest viewport of the cases.
 const SCREEN = { width: 1920, height: 1080 };
 
-// A tab of puppeteer's (Chromium's or Firefox's); touch: taps are a finger's.
-function puppeteerTab({ page, errors }, touch) {
+// A tab of puppeteer's (Chromium's or Firefox's); taps: a finger's, not a mouse's clicks.
+function puppeteerTab({ page, errors }, taps) {
   return {
     evaluate: (fn, ...args) => page.evaluate(fn, ...args),
     errors: async () => [...errors],
@@ -38,7 +40,7 @@ function puppeteerTab({ page, errors }, touch) {
       errors.length = 0;
     },
     async point(x, y) {
-      if (touch) {
+      if (taps) {
         await page.touchscreen.tap(x, y);
         return;
       }
@@ -65,16 +67,17 @@ function puppeteerTab({ page, errors }, touch) {
   };
 }
 
-// Opens url in a new tab of a puppeteer browser, on the screen; a phone emulated where emulate.
-async function puppeteerOpen(browser, url, { width, height, phone }, emulate) {
-  const page = await browser.newPage();
+// Opens url in a new tab of the engine's puppeteer browser, on the screen: a phone emulated
+// where the engine can, tapped where it taps.
+async function puppeteerOpen(engine, url, { width, height, phone }) {
+  const page = await engine.browser.newPage();
   try {
-    if (phone && emulate) {
+    if (phone && engine.touchScreen) {
       await page.emulate(KnownDevices['iPhone 13']);
     } else {
       await page.setViewport({ width, height });
     }
-    return puppeteerTab(await open(browser, url, page), phone && emulate);
+    return puppeteerTab(await open(engine.browser, url, page), Boolean(phone && engine.taps));
   } catch (error) {
     await page.close();
     throw error;
@@ -83,25 +86,27 @@ async function puppeteerOpen(browser, url, { width, height, phone }, emulate) {
 
 export const chromium = {
   name: 'Chromium',
-  touch: true,
+  touchScreen: true,
+  taps: true,
   serveOptions: {},
   browser: null,
   async start() {
     this.browser = await launch();
   },
   open(url, screen) {
-    return puppeteerOpen(this.browser, url, screen, true);
+    return puppeteerOpen(this, url, screen);
   },
   close() {
     return this.browser?.close();
   },
 };
 
-// Firefox over WebDriver BiDi emulates no touch screen (no device, no touch points): a phone is
-// its size, the keypad shown by its button and played by clicks.
+// Firefox over WebDriver BiDi emulates no touch screen (no device, no touch points), but its
+// taps are a finger's: a phone is its size, the keypad shown by its button, all of it tapped.
 export const firefox = {
   name: 'Firefox',
-  touch: false,
+  touchScreen: false,
+  taps: true,
   serveOptions: {},
   display: null,
   browser: null,
@@ -122,7 +127,7 @@ export const firefox = {
     });
   },
   open(url, screen) {
-    return puppeteerOpen(this.browser, url, screen, false);
+    return puppeteerOpen(this, url, screen);
   },
   close() {
     return tearDown(
@@ -136,15 +141,18 @@ export const firefox = {
 
 // WebKitGTK: classic WebDriver has no way to run a script before the page's, nor an event for
 // a page's error, so the page's server puts a recorder of them at the head of the page. Its
-// WebDriver emulates no device: a phone is a MiniBrowser window of its size, the keypad shown
-// by its button and played by clicks.
+// WebDriver emulates no device, and its pointers of type touch arrive as a mouse's (the page
+// gets no touch events at all): a phone is a MiniBrowser window of its size, the keypad shown
+// by its button and played by clicks. MiniBrowser's window is no narrower than its GTK window
+// allows, 447 px: its phone is 447 x 844, still a phone's layout.
 const RECORDER = '<script>window.kestovalPageErrors = [];' +
   "addEventListener('error', (event) => kestovalPageErrors.push(String(event.error ?? event.message)));" +
   "addEventListener('unhandledrejection', (event) => kestovalPageErrors.push(String(event.reason)));</script>";
 
 export const webkit = {
   name: 'WebKit',
-  touch: false,
+  touchScreen: false,
+  taps: false,
   serveOptions: { head: RECORDER },
   display: null,
   driver: null,

@@ -3,11 +3,13 @@
 // case named after its engine. The page is served and the engine started once for the file; each
 // case opens a tab of its own, and fails on any error the page raised in it.
 //
-// What could not be run the same in every engine: Firefox over WebDriver BiDi and WebKitGTK's
-// WebDriver emulate no phone (no device, no touch points, no touch events from the driver), so
-// there the phone's case is a viewport of its size whose keypad is shown by its button and
-// played by clicks; Chromium emulates the phone itself (puppeteer's iPhone 13: its touch
-// screen shows the keypad at once, and its keys are tapped).
+// What could not be run the same in every engine: the phone. Chromium emulates it (puppeteer's
+// iPhone 13: its touch screen shows the keypad at once, and its keys are tapped). Firefox over
+// WebDriver BiDi emulates no device and no touch points, so the keypad waits for its button;
+// but its taps are a finger's, so all of it is tapped. WebKitGTK's WebDriver emulates no device
+// and sends no touch events (a pointer of type touch arrives as a mouse's), so there the keypad
+// is shown by its button and played by clicks, and its MiniBrowser's window is no narrower than
+// 447 px: its phone is 447 x 844, which the page still lays out as a phone's.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdir, readFile, writeFile } from 'node:fs/promises';
@@ -168,7 +170,7 @@ const CASES = [
     screen: PHONE,
     async run(tab, { shot, engine }) {
       const keypadHidden = () => tab.evaluate(() => document.getElementById('keypad').hidden);
-      assert.equal(await keypadHidden(), !engine.touch, 'the keypad is shown on a touch screen, and only there');
+      assert.equal(await keypadHidden(), !engine.touchScreen, 'the keypad is shown on a touch screen, and only there');
       if (await keypadHidden()) {
         await pointAt(tab, '#keypad-toggle');
       }
@@ -194,6 +196,10 @@ const CASES = [
       }));
       assert.ok(seen.keypad.bottom <= seen.height + 0.5, `the keypad ends at ${seen.keypad.bottom} of ${seen.height}`);
       assert.ok(seen.visible.includes('3. Escape'), seen.visible.join('|'));
+      if (engine.touchScreen) {
+        // The phone's own keyboard was never asked for: the terminal does not have the keys.
+        assert.equal(await tab.evaluate(() => document.activeElement.closest('#terminal')), null);
+      }
       await shot('phone-keypad');
       await pointAt(tab, '#keypad button[data-key="End"]');
       await until(tab, () => !window.kestoval.fighting && !document.getElementById('menu').hidden);

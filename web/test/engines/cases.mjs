@@ -54,9 +54,15 @@ const screenLines = (tab) => tab.evaluate(() => window.kestoval.screenLines());
 // The menu on the canvas: how many of its pixels differ from the desktop's picture of it.
 const menuDiffers = async (tab) => differingPixels(tab, await tab.canvasPng(), DESKTOP_MENU);
 
-// Waits until the canvas shows the menu: nearly the desktop's picture of it.
+// Waits until the canvas shows the menu: nearly the desktop's picture of it, within 5 s (each
+// look is a screenshot and a comparison: a count of looks would wait far longer on two cores).
+// Fails at once on an error of the page's, as until does.
 async function waitForMenu(tab) {
-  for (let i = 0; i < 200; i += 1) {
+  for (const end = Date.now() + 5000; Date.now() < end;) {
+    const raised = await tab.errors();
+    if (raised.length > 0) {
+      throw new Error(`the page raised an error: ${raised[0]}`);
+    }
     const { count } = await menuDiffers(tab);
     if (count >= 0 && count < 2000) {
       return;
@@ -79,14 +85,20 @@ async function clickWindow(tab, x, y) {
   await tab.point(box.x + x * scale, box.y + y * scale);
 }
 
-// Types a line and Enter in the terminal once the game waits for one; waits until the game
-// waits again, or the fight is over. Answers whether the fight goes on.
+// Waits until the game waits again for a line after its read number reads, or the fight is
+// over. Answers whether the fight goes on.
+async function nextTurn(tab, reads) {
+  await until(tab, (n) => (window.kestoval.reading && window.kestoval.reads > n) || !window.kestoval.fighting, reads);
+  return tab.evaluate(() => window.kestoval.fighting);
+}
+
+// Types a line and Enter in the terminal once the game waits for one; waits for the game's
+// answer (nextTurn).
 async function typeTurn(tab, line) {
   await until(tab, () => window.kestoval.reading);
   const reads = await tab.evaluate(() => window.kestoval.reads);
   await tab.type(`${line}\n`);
-  await until(tab, (n) => (window.kestoval.reading && window.kestoval.reads > n) || !window.kestoval.fighting, reads);
-  return tab.evaluate(() => window.kestoval.fighting);
+  return nextTurn(tab, reads);
 }
 
 async function keepShot(tab, name) {
@@ -187,8 +199,9 @@ const CASES = [
       for (const key of ['2', ' ', '0', ' ', '1', ' ', '7', 'Backspace', '0', 'Enter']) {
         await pointAt(tab, `#keypad button[data-key="${key}"]`);
       }
-      await until(tab, (n) => window.kestoval.reading && window.kestoval.reads > n, reads);
+      const fighting = await nextTurn(tab, reads);
       assert.match((await transcript(tab)).slice(FIRST_SCREEN.length), /(?:^|\n)Tobrik le dieu casts Fire Ball\n/);
+      assert.equal(fighting, true, 'the fight ended after one turn');
       const seen = await tab.evaluate(() => ({
         height: window.innerHeight,
         keypad: document.getElementById('keypad').getBoundingClientRect().toJSON(),

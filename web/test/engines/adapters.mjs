@@ -132,7 +132,7 @@ export const firefox = {
   close() {
     return tearDown(
       // A browser that does not close within seconds is killed: the file always ends.
-      () => Promise.race([this.browser?.close(), sleep(5000)]),
+      () => Promise.race([this.browser?.close().catch(() => {}), sleep(5000)]),
       () => this.browser?.process()?.kill('SIGKILL'),
       () => this.display?.process.kill(),
     );
@@ -189,5 +189,3 @@ export const webkit = {
     return tearDown(() => this.driver?.close(), () => this.display?.process.kill());
   },
 };
-
-export const ENGINES = { chromium, firefox, webkit };

@@ -174,7 +174,8 @@ const CASES = [
       await until(tab, () => !window.kestoval.reading && !document.getElementById('menu').hidden);
       await waitForMenu(tab);
       // The screen readers' log says so after the fight's last words.
-      await until(tab, () => document.getElementById('transcript').textContent.endsWith('The fight is over. The menu is back.'));
+      await until(tab, (words) => document.getElementById('transcript').textContent.endsWith(words),
+        'The fight is over. The menu is back.');
     },
   },
   {

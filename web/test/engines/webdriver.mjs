@@ -94,7 +94,7 @@ function openSession(base, id) {
         id: 'mouse',
         parameters: { pointerType: 'mouse' },
         actions: [
-          { type: 'pointerMove', origin: 'viewport', x: Math.max(0, Math.round(x) - 20), y: Math.round(y), duration: 0 },
+          { type: 'pointerMove', origin: 'viewport', x: Math.max(0, Math.round(x) - 20), y: Math.round(y) },
           { type: 'pointerMove', origin: 'viewport', x: Math.round(x), y: Math.round(y), duration: 30 },
           { type: 'pointerDown', button: 0 },
           { type: 'pause', duration: ms },

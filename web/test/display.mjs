@@ -33,3 +33,10 @@ export async function startDisplay({ width, height, env = process.env }) {
   });
   return { display: `:${number}`, process: xvfb };
 }
+
+// The environment of a program shown on the display: on X alone, never on a desktop's Wayland
+// (which GTK and Firefox would take first where WAYLAND_DISPLAY is set).
+export function onDisplay(display, env = process.env) {
+  const { WAYLAND_DISPLAY: _, ...rest } = env;
+  return { ...rest, DISPLAY: display, GDK_BACKEND: 'x11', MOZ_ENABLE_WAYLAND: '0' };
+}

@@ -22,7 +22,7 @@
 // engine emulates one, its taps where it has them.
 import puppeteer, { KnownDevices } from 'puppeteer-core';
 import { launch, open, sleep, tearDown } from '../browser.mjs';
-import { startDisplay } from '../display.mjs';
+import { onDisplay, startDisplay } from '../display.mjs';
 import { KEYS, startDriver } from './webdriver.mjs';
 
 export const FIREFOX = process.env.KESTOVAL_FIREFOX ?? '/usr/bin/firefox-esr';
@@ -116,7 +116,7 @@ export const firefox = {
       browser: 'firefox',
       executablePath: FIREFOX,
       headless: false,
-      env: { ...process.env, DISPLAY: this.display.display },
+      env: onDisplay(this.display.display),
       defaultViewport: null,
       extraPrefsFirefox: {
         // Nothing of its own to fetch, nor to show first.
@@ -158,7 +158,7 @@ export const webkit = {
   driver: null,
   async start() {
     this.display = await startDisplay(SCREEN);
-    this.driver = await startDriver(WEBKIT_DRIVER, { ...process.env, DISPLAY: this.display.display });
+    this.driver = await startDriver(WEBKIT_DRIVER, onDisplay(this.display.display));
   },
   async open(url, { width, height }) {
     const session = await this.driver.session();

@@ -24,8 +24,8 @@
 #   --screen-reader
 #               also Orca, speech-dispatcher with espeak-ng and what they run on, for the
 #               page's screen-reader tests (screen-reader.list).
-#   --engines   also Firefox ESR, WebKitGTK's WebDriver and Xvfb, for the page's tests in the
-#               other engines (engines.list).
+#   --engines   also Firefox ESR, WebKitGTK's WebDriver, Xvfb and xdotool, for the page's tests
+#               in the other engines (engines.list).
 #   --windows   also MinGW-w64, Wine, icoutils and evilwm (windows.list), and make the libraries
 #               of the Windows build: GLFW, raylib and GoogleTest cross-built from Debian's
 #               source packages, static, with the repository's cmake/mingw-w64-x86_64.cmake

@@ -20,6 +20,8 @@
 //   close()
 // A screen is { width, height } of the viewport, and phone: a phone's touch screen where the
 // engine emulates one, its taps where it has them.
+import { execFile } from 'node:child_process';
+import { promisify } from 'node:util';
 import puppeteer, { KnownDevices } from 'puppeteer-core';
 import { launch, open, sleep, tearDown } from '../browser.mjs';
 import { onDisplay, startDisplay } from '../display.mjs';
@@ -27,6 +29,8 @@ import { KEYS, startDriver } from './webdriver.mjs';
 
 export const FIREFOX = process.env.KESTOVAL_FIREFOX ?? '/usr/bin/firefox-esr';
 export const WEBKIT_DRIVER = process.env.KESTOVAL_WEBKIT_DRIVER ?? '/usr/bin/WebKitWebDriver';
+
+const run = promisify(execFile);
 
 // The X screen of the headful engines: room for the largest viewport of the cases.
 const SCREEN = { width: 1920, height: 1080 };
@@ -143,8 +147,8 @@ export const firefox = {
 // a page's error, so the page's server puts a recorder of them at the head of the page. Its
 // WebDriver emulates no device, and its pointers of type touch arrive as a mouse's (the page
 // gets no touch events at all): a phone is a MiniBrowser window of its size, the keypad shown
-// by its button and played by clicks. MiniBrowser's window is no narrower than its GTK window
-// allows, 447 px: its phone is 447 x 844, still a phone's layout.
+// by its button and played by clicks. MiniBrowser's GTK window asks to be no narrower than
+// 447 px: a phone's width is given to it through the X server (xdotool).
 const RECORDER = '<script>window.kestovalPageErrors = [];' +
   "addEventListener('error', (event) => kestovalPageErrors.push(String(event.error ?? event.message)));" +
   "addEventListener('unhandledrejection', (event) => kestovalPageErrors.push(String(event.reason)));</script>";
@@ -164,9 +168,25 @@ export const webkit = {
     const session = await this.driver.session();
     try {
       // The window's size is the viewport's and the window's own frame around it.
-      await session.setWindowSize(width, height);
-      const [innerWidth, innerHeight] = await session.evaluate(() => [window.innerWidth, window.innerHeight]);
-      await session.setWindowSize(2 * width - innerWidth, 2 * height - innerHeight);
+      const inner = () => session.evaluate(() => [window.innerWidth, window.innerHeight]);
+      const frame = await session.evaluate(() => [window.outerWidth - window.innerWidth,
+        window.outerHeight - window.innerHeight]);
+      const outer = [width + frame[0], height + frame[1]];
+      await session.setWindowSize(...outer);
+      let [innerWidth, innerHeight] = await inner();
+      if (innerWidth !== width || innerHeight !== height) {
+        // Narrower than its GTK window asks for: the X server is told the size itself (there is
+        // no window manager on the display to refuse it).
+        const env = onDisplay(this.display.display);
+        const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--class', 'MiniBrowser'], { env });
+        for (const id of stdout.trim().split('\n')) {
+          await run('xdotool', ['windowsize', '--sync', id, ...outer.map(String)], { env });
+        }
+        [innerWidth, innerHeight] = await inner();
+      }
+      if (innerWidth !== width || innerHeight !== height) {
+        throw new Error(`MiniBrowser's viewport is ${innerWidth} x ${innerHeight}, not ${width} x ${height}`);
+      }
       await session.goto(url);
     } catch (error) {
       await session.close();

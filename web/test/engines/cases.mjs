@@ -8,8 +8,8 @@
 // WebDriver BiDi emulates no device and no touch points, so the keypad waits for its button;
 // but its taps are a finger's, so all of it is tapped. WebKitGTK's WebDriver emulates no device
 // and sends no touch events (a pointer of type touch arrives as a mouse's), so there the keypad
-// is shown by its button and played by clicks, and its MiniBrowser's window is no narrower than
-// 447 px: its phone is 447 x 844, which the page still lays out as a phone's.
+// is shown by its button and played by clicks (its MiniBrowser's window, which asks to be no
+// narrower than 447 px, is brought to the phone's width through the X server).
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdir, readFile, writeFile } from 'node:fs/promises';

@@ -26,6 +26,14 @@
 # says read from what it hands speech-dispatcher. They mostly wait for speech, and take the
 # keyboard of their display: they run alone, apart from the faster tests above. The first run
 # installs Orca and the rest (scripts/deps.sh --screen-reader).
+#
+#   scripts/test-web.sh --engines
+#
+# runs the page's cases in three engines instead (web/test/engines, one file each): Chromium,
+# Firefox ESR (puppeteer over WebDriver BiDi, headful on an Xvfb of its own) and WebKitGTK (its
+# WebKitWebDriver and MiniBrowser, on an Xvfb of its own): the menu against the desktop's, Play,
+# a fight typed to its end, the keypad at a phone's width, and a page's error failing the case.
+# The first run installs Firefox ESR and WebKitGTK's WebDriver (scripts/deps.sh --engines).
 # shellcheck source=scripts/common.sh
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -37,8 +45,12 @@ case "${1:-}" in
     folder=test/listener
     deps+=(--screen-reader)
     ;;
+  --engines)
+    folder=test/engines
+    deps+=(--engines)
+    ;;
   *)
-    echo "usage: scripts/test-web.sh [--screen-reader]" >&2
+    echo "usage: scripts/test-web.sh [--screen-reader | --engines]" >&2
     exit 2
     ;;
 esac

@@ -3,7 +3,7 @@
 #
 # Usage:
 #   scripts/deps.sh [--test] [--lint] [--fuzz] [--package] [--web] [--browser] [--screen-reader]
-#                   [--windows]
+#                   [--engines] [--windows]
 #   cmake --preset test        (the presets find the raylib this script provides)
 #
 # The Debian packages of each purpose are listed in scripts/deps/PURPOSE.list, one a line;
@@ -25,6 +25,8 @@
 #   --screen-reader
 #               also Orca, speech-dispatcher with espeak-ng and what they run on, for the
 #               page's screen-reader tests (screen-reader.list).
+#   --engines   also Firefox ESR, WebKitGTK's WebDriver, Xvfb and xdotool, for the page's tests
+#               in the other engines (engines.list).
 #   --windows   also MinGW-w64, Wine, icoutils and evilwm (windows.list), and make the libraries
 #               of the Windows build: GLFW, raylib and GoogleTest cross-built from Debian's
 #               source packages, static, with the repository's cmake/mingw-w64-x86_64.cmake
@@ -489,7 +491,7 @@ main() {
   local a package=0 web=0 windows=0
   for a in "$@"; do
     case $a in
-      --test | --lint | --fuzz | --browser | --screen-reader) lists+=("${a#--}") ;;
+      --test | --lint | --fuzz | --browser | --screen-reader | --engines) lists+=("${a#--}") ;;
       --package)
         lists+=(package)
         package=1
@@ -506,7 +508,7 @@ main() {
         sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0" >&2
         exit 0
         ;;
-      *) die "unknown argument: $a (usage: scripts/deps.sh [--test] [--lint] [--fuzz] [--package] [--web] [--browser] [--screen-reader] [--windows])" ;;
+      *) die "unknown argument: $a (usage: scripts/deps.sh [--test] [--lint] [--fuzz] [--package] [--web] [--browser] [--screen-reader] [--engines] [--windows])" ;;
     esac
   done
   { command -v apt-get && command -v dpkg-query; } >/dev/null 2>&1 ||

@@ -14,7 +14,7 @@
 // sharp.js first: it hears of the game's GL context as the game makes it, once this module has
 // wired the page (at its end).
 import './sharp.js';
-import { COLUMNS, FONT_LARGEST, chooseLayout, menuForFingers } from './layout.js';
+import { BAR, COLUMNS, FONT_LARGEST, chooseLayout, menuForFingers, stepFont, systemKeyboard } from './layout.js';
 import { NOT_READ, createEditor, drop, markSeen, take, type } from './line_editor.js';
 import { menuKeys, tabAndEscape } from './keyboard.js';
 import { cellAt, openTerminal, scrollByTouch, terminalOptions } from './terminal.js';
@@ -30,6 +30,8 @@ const key = $('key');
 const bar = $('bar');
 const keyToggle = $('key-toggle');
 const keypadToggle = $('keypad-toggle');
+const smaller = $('font-smaller');
+const larger = $('font-larger');
 const consoleBox = $('console');
 const terminalElement = $('terminal');
 const keypad = $('keypad');
@@ -137,13 +139,71 @@ const place = (element, box) => {
 };
 
 let keyOpen = false; // the folded key, opened by its button
+// The keypad as the player wants it: shown from the start on a touch screen, then by its button.
+// It steps aside while the phone's own keyboard is open, and where the terminal would keep too
+// few rows beside it (layout.js).
+let keypadWanted = navigator.maxTouchPoints > 0 || window.matchMedia('(pointer: coarse)').matches;
+
+// The terminal's text size the player chose with A- and A+, remembered by the browser; null for
+// the layout's own choice.
+const FONT_KEY = 'kestoval.fontSize';
+const remembered = (() => {
+  try {
+    const size = Number(window.localStorage.getItem(FONT_KEY));
+    return size > 0 ? size : null;
+  } catch {
+    return null; // storage refused: the layout's choice
+  }
+})();
+let fontChosen = remembered;
+function chooseFont(step) {
+  const size = stepFont(kestoval.layout.fontSize, step);
+  if (size === null) {
+    return;
+  }
+  fontChosen = size;
+  try {
+    window.localStorage.setItem(FONT_KEY, String(size));
+  } catch {
+    // remembered for this visit only
+  }
+  layout();
+}
+smaller.addEventListener('click', () => chooseFont(-1));
+larger.addEventListener('click', () => chooseFont(1));
+
+// The page's height, and the tallest seen at each width: a phone's own keyboard, open, makes
+// the page or its part in view much shorter than it was (layout.js's systemKeyboard).
+const tallest = new Map();
+function screenHeight() {
+  // A page the player zoomed in on keeps its layout: only the keyboard's shrinking is followed.
+  const visual = window.visualViewport;
+  const visible = visual && Math.abs((visual.scale ?? 1) - 1) < 0.01 ? visual.height : window.innerHeight;
+  const { innerWidth: width, innerHeight: height } = window;
+  tallest.set(width, Math.max(tallest.get(width) ?? 0, height, visible));
+  const keyboard = systemKeyboard({
+    handheld: handheld(),
+    typing: terminalElement.contains(document.activeElement),
+    height,
+    visible,
+    tallest: tallest.get(width),
+  });
+  return { height: Math.min(height, visible), keyboard };
+}
 
 // Places everything for the screen as it is now (layout.js).
 function layout() {
+  const { height, keyboard } = screenHeight();
+  // Where the browser shrinks only the part in view (the visual viewport), the page follows it.
+  const panned = height < window.innerHeight;
+  page.style.top = panned ? `${window.visualViewport.offsetTop}px` : '';
+  page.style.height = panned ? `${height}px` : '';
+  page.style.bottom = panned ? 'auto' : '';
   const chosen = chooseLayout({
     width: window.innerWidth,
-    height: window.innerHeight,
-    keypad: !keypad.hidden,
+    height,
+    keypad: keypadWanted && !keyboard,
+    fontSize: fontChosen ?? undefined,
     cell: cellAt,
     // Until the terminal opens, after the window's first frame, the key is laid out folded:
     // measuring it at every width the layout tries would cost the start a few hundredths of a
@@ -156,6 +216,11 @@ function layout() {
   place(windowBox, boxes.window);
   menu.classList.toggle('fingers', menuForFingers(boxes.window));
   place(bar, boxes.bar);
+  bar.classList.toggle('two-rows', boxes.bar.height > BAR);
+  keypad.hidden = boxes.keypad === null;
+  keypadToggle.setAttribute('aria-expanded', String(!keypad.hidden));
+  smaller.disabled = stepFont(chosen.fontSize, -1) === null;
+  larger.disabled = stepFont(chosen.fontSize, 1) === null;
   place(consoleBox, boxes.console);
   if (boxes.keypad !== null) {
     place(keypad, boxes.keypad);
@@ -166,12 +231,22 @@ function layout() {
   keyToggle.hidden = !folded;
   key.hidden = folded && !keyOpen;
   key.classList.toggle('over', folded);
+  // Over the terminal it may scroll, and the keyboard reaches it; standing whole, it is text.
+  if (folded) {
+    key.tabIndex = 0;
+  } else {
+    key.removeAttribute('tabindex');
+  }
+  consoleBox.classList.toggle('under-key', keyOpen);
   place(key, folded ? boxes.console : boxes.key);
   keyToggle.setAttribute('aria-expanded', String(keyOpen));
+  showMore();
   kestoval.layout = {
     arrangement: chosen.arrangement,
     stacked: chosen.arrangement === 'stacked',
     fontSize: chosen.fontSize,
+    fontChosen,
+    keyboard,
     key: !folded,
     columns: null,
     rows: null,
@@ -183,22 +258,44 @@ function layout() {
   }
 }
 
-function setKeyOpen(open) {
+// The key shows where more of it lies below what is in view (page.css's #key.more).
+function showMore() {
+  key.classList.toggle('more', !key.hidden && key.scrollTop + key.clientHeight < key.scrollHeight - 1);
+}
+key.addEventListener('scroll', showMore, { passive: true });
+
+// Opened over the terminal, the key takes the keyboard (takeKeyboard), whose arrows then scroll it.
+function setKeyOpen(open, takeKeyboard = true) {
   keyOpen = open;
   layout();
+  if (keyOpen && takeKeyboard) {
+    key.focus();
+  }
 }
-keyToggle.addEventListener('click', () => setKeyOpen(!keyOpen));
+// Key pressed from the keyboard, or tapped on a phone, gives the opened key the keyboard; clicked
+// while the game waits for a number, it leaves the keyboard with the terminal, and the wheel
+// scrolls the key.
+keyToggle.addEventListener('click', (event) => {
+  setKeyOpen(!keyOpen, event.detail === 0 || handheld() || !kestoval.reading);
+});
 
 // A touch screen gets the keypad at once; anyone can show it or hide it.
-keypad.hidden = !(navigator.maxTouchPoints > 0 || window.matchMedia('(pointer: coarse)').matches);
-keypadToggle.setAttribute('aria-expanded', String(!keypad.hidden));
 keypadToggle.addEventListener('click', () => {
-  keypad.hidden = !keypad.hidden;
-  keypadToggle.setAttribute('aria-expanded', String(!keypad.hidden));
+  keypadWanted = keypad.hidden;
   layout();
 });
 layout();
 window.addEventListener('resize', layout);
+window.visualViewport?.addEventListener('resize', layout);
+window.visualViewport?.addEventListener('scroll', layout);
+// On a phone the terminal's keyboard is the phone's own: the layout hears when it may open.
+const typingMoved = () => {
+  if (handheld()) {
+    layout();
+  }
+};
+terminalElement.addEventListener('focusin', typingMoved);
+terminalElement.addEventListener('focusout', typingMoved);
 
 function show(text, offerAgain) {
   noticeText.textContent = text;
@@ -270,8 +367,10 @@ let wake = null; // ends the game's wait for input, when it waits
 
 const columns = () => term?.cols ?? COLUMNS;
 
-// What was typed or pasted, or a key of the keypad.
+// What was typed or pasted, or a key of the keypad. The terminal shows its end again, where the
+// line being typed stands: xterm.js does so for the keys typed in it, not for the keypad's.
 function typed(data) {
+  term?.scrollToBottom();
   const { echo, queued, lines } = type(editor, data, columns());
   if (echo !== '' && written) {
     term.write(echo);
@@ -312,6 +411,26 @@ canvas.addEventListener('mouseup', () => {
   }
 });
 
+// So does a click or a tap on any control of the page (the bar's buttons, the keypad's keys, the
+// key's), once the control has done its part: but not for a control that takes keys itself (a
+// field), one that sent the keyboard elsewhere, nor one pressed from the keyboard (Enter or
+// Space), where the keyboard player chose to be: Key opened from the keyboard keeps the keyboard,
+// and Escape closes it again.
+const CONTROL = 'button, input, select, summary, a[href], [role="button"], [tabindex]';
+const TAKES_KEYS = 'select, textarea, [contenteditable], input:not([type="button"], [type="checkbox"], ' +
+  '[type="radio"], [type="range"], [type="reset"], [type="submit"])';
+document.addEventListener('click', (event) => {
+  const control = event.target.closest?.(CONTROL);
+  if (!kestoval.reading || event.detail === 0 || !control || terminalElement.contains(control) ||
+      control.matches(TAKES_KEYS)) {
+    return;
+  }
+  const at = document.activeElement;
+  if (at === null || at === document.body || at === control) {
+    focusTerminal();
+  }
+});
+
 // A fight is not lost by accident: a reload or a closed tab asks first.
 const askFirst = (event) => {
   event.preventDefault();
@@ -337,12 +456,12 @@ function flushed() {
 }
 
 // The game says nothing when a fight ends: the page does, after the fight's last words, and the
-// keyboard goes back to Play, where it was in the fight (the terminal, the keypad).
+// keyboard goes back to Play from wherever it was in the fight (the terminal, the keypad, the bar,
+// the key, nowhere), so that one Enter starts the next.
 const FIGHT_OVER = 'The fight is over. The menu is back.';
 function fightEnded() {
   say(FIGHT_OVER);
-  const at = document.activeElement;
-  if (at === null || at === document.body || terminalElement.contains(at) || keypad.contains(at)) {
+  if (!menu.contains(document.activeElement) && !notice.contains(document.activeElement)) {
     menu.querySelector('.play').focus();
   }
 }
@@ -398,9 +517,13 @@ function showMenuKeys() {
   menu.hidden = !(kestoval.state === 'running' && !kestoval.fighting);
 }
 
+// Escape closes the key opened over the terminal; the keyboard goes to Key, unless it was in the
+// terminal under it (the key opened by a click), where it stays.
 tabAndEscape(terminalElement, () => keyOpen, () => {
   setKeyOpen(false);
-  keyToggle.focus();
+  if (!terminalElement.contains(document.activeElement)) {
+    keyToggle.focus();
+  }
 });
 
 // ------------------------------------------------------------ the terminal
@@ -434,6 +557,11 @@ function startTerminal() {
     // The name a screen reader gives the terminal's input says how to leave it (keyboard.js).
     term.textarea?.setAttribute('aria-label',
       'Terminal input: type a number, then Enter. Tab is typed here; Escape or Shift+Tab leaves.');
+    // A phone's text keyboard: the game reads numbers parted by blanks ("2 0 1 0"), and the
+    // number pads of inputmode numeric, decimal or tel have no space on many phones, and no
+    // Enter on some. Its Enter key sends the line to the game.
+    term.textarea?.setAttribute('inputmode', 'text');
+    term.textarea?.setAttribute('enterkeyhint', 'send');
     followMotion(term);
     term.onData(typed);
     scrollByTouch(terminalElement, term, () => cellAt(term.options.fontSize).height);

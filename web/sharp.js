@@ -10,9 +10,13 @@
 // picture would lose the thin strokes of the game's pixel font, which raylib samples at the
 // nearest texel: there, and only there, its textures are sampled smoothly instead.
 //
-// The buffer changes only as the game begins a frame (its GL clear): a canvas whose buffer is
-// resized is blank until drawn again, and in a fight the game draws only before a turn. Until
-// then the last picture stays, scaled by the browser.
+// The buffer changes as the game begins a frame (its GL clear), and also when the displayed size
+// changes between two frames: a canvas whose buffer is resized is blank until drawn again, and in
+// a fight the game draws only before a turn, so the page draws the game's last frame again itself,
+// at the new size. It keeps the GL calls of that frame (from its clear on, their data copied) and
+// makes them once more over the new buffer: the game's own picture, as sharp as a fresh one. A
+// frame that made or deleted something (a texture, a buffer) is not drawn again: there the last
+// picture stays, scaled by the browser, until the game draws.
 
 const canvas = document.getElementById('canvas');
 
@@ -24,7 +28,10 @@ let screen = null;
 // The textures the game samples at the nearest texel, and whether they are smoothed now.
 const nearest = new Set();
 let smoothed = false;
+// The context's own calls that this module makes itself, kept out of the game's frames.
 let texParameteri = null;
+let bindTexture = null;
+let viewport = null;
 
 function smooth(smoother) {
   if (smoother === smoothed) {
@@ -34,11 +41,11 @@ function smooth(smoother) {
   const filter = smoothed ? gl.LINEAR : gl.NEAREST;
   const bound = gl.getParameter(gl.TEXTURE_BINDING_2D);
   for (const texture of nearest) {
-    gl.bindTexture(gl.TEXTURE_2D, texture);
+    bindTexture.call(gl, gl.TEXTURE_2D, texture);
     texParameteri.call(gl, gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, filter);
     texParameteri.call(gl, gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, filter);
   }
-  gl.bindTexture(gl.TEXTURE_2D, bound);
+  bindTexture.call(gl, gl.TEXTURE_2D, bound);
 }
 
 // The displayed size in device pixels: the CSS size times the device pixel ratio, rounded; the
@@ -67,8 +74,62 @@ function begin() {
     canvas.width = width;
     canvas.height = height;
   }
-  gl.viewport(0, 0, canvas.width, canvas.height);
+  viewport.call(gl, 0, 0, canvas.width, canvas.height);
   smooth(canvas.width < screen.width || canvas.height < screen.height);
+}
+
+// The GL calls of the game's last frame, from its clear on, each [name, arguments] with the data
+// copied (the game hands over views of its memory, which it writes again); null when that frame
+// cannot be drawn again.
+let lastFrame = null;
+// What a frame may call to be drawn again: all but what makes, deletes or uploads something, or
+// reads back. The queries (get..., is..., check...) are left as they are: they draw nothing; so
+// is the viewport, which covers the whole buffer at every frame (begin).
+const QUERY = /^(get|is|check)[A-Z]|^viewport$/;
+const ONCE = new RegExp('^(create|delete|compile|link|shaderSource|attachShader|detachShader|bindAttribLocation|' +
+  'texImage2D|texSubImage2D|compressedTex|copyTex|generateMipmap|renderbufferStorage|readPixels)');
+// A view larger than this is not a frame's data but the game's whole memory.
+const LARGEST_COPY = 1 << 20;
+
+const copied = (arg) => (ArrayBuffer.isView(arg) ? arg.slice(0) : arg);
+
+// Keeps each call the game makes from now on: a clear begins a new frame.
+function keepFrames() {
+  for (const name in gl) {
+    const call = gl[name];
+    if (typeof call !== 'function' || QUERY.test(name)) {
+      continue;
+    }
+    const once = ONCE.test(name);
+    gl[name] = function kept(...args) {
+      if (name === 'clear') {
+        lastFrame = [];
+      }
+      if (lastFrame !== null) {
+        if (once || args.some((arg) => ArrayBuffer.isView(arg) && arg.byteLength > LARGEST_COPY)) {
+          lastFrame = null;
+        } else {
+          lastFrame.push([name, args.map(copied)]);
+        }
+      }
+      return call.apply(this, args);
+    };
+  }
+}
+
+// The displayed size has changed since the last frame: the last frame is drawn again over a
+// buffer of the new size (its clear, through begin, resizes it).
+function follow() {
+  if (gl === null || lastFrame === null || gl.isContextLost()) {
+    return;
+  }
+  const { width, height } = displayedSize();
+  if (width <= 0 || height <= 0 || (canvas.width === width && canvas.height === height)) {
+    return;
+  }
+  for (const [name, args] of lastFrame.splice(0)) {
+    gl[name](...args);
+  }
 }
 
 // The game's GL context: each frame it draws begins with a clear.
@@ -78,9 +139,17 @@ function watch(context) {
   }
   gl = context;
   screen = { width: canvas.width, height: canvas.height };
+  ({ bindTexture, viewport } = gl);
   const clear = gl.clear;
+  let keeping = false;
   gl.clear = function clearAtSize(mask) {
     begin();
+    // NOTE: kept from the first frame on: emscripten adds the extensions' calls (the vertex
+    // arrays') to the context once it has made it.
+    if (!keeping) {
+      keeping = true;
+      keepFrames();
+    }
     return clear.call(this, mask);
   };
   // The filter the game asks of a texture: the nearest texel is kept in mind, and smoothed while
@@ -122,7 +191,21 @@ try {
   new ResizeObserver(([entry]) => {
     const [size] = entry.devicePixelContentBoxSize ?? [];
     devicePixels = size ? { width: size.inlineSize, height: size.blockSize } : null;
+    follow();
   }).observe(canvas, { box: 'device-pixel-content-box' });
 } catch {
   // A browser without device pixel boxes: the CSS size times the ratio serves.
 }
+
+// A new size or pixel ratio between two frames, once the page has laid itself out for it (the
+// window's resize comes before page.js's layout; the ResizeObserver above, after it). NOTE: a
+// ratio changed by the browser's device mode fires no ResizeObserver, and not always a resize.
+const followSoon = () => requestAnimationFrame(follow);
+window.addEventListener('resize', followSoon);
+function watchRatio() {
+  matchMedia(`(resolution: ${window.devicePixelRatio}dppx)`).addEventListener('change', () => {
+    followSoon();
+    watchRatio();
+  }, { once: true });
+}
+watchRatio();

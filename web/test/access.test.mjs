@@ -3,12 +3,12 @@
 // a page that stops moving when motion is reduced, in the middle of a fight too.
 import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
+import { mkdir, readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { KnownDevices } from 'puppeteer-core';
-import { click, openOn, servedBrowser, sleep, until } from './browser.mjs';
+import { SHOTS, click, openOn, servedBrowser, sleep, until } from './browser.mjs';
 import { transcript } from './game.mjs';
 
 const AXE = createRequire(import.meta.url).resolve('axe-core/axe.min.js');
@@ -90,6 +90,43 @@ describe('the web page for a screen reader', () => {
       assert.deepEqual(await axeFindings(page), { violations: [], review: [] }, 'in a fight');
     });
   }
+
+  // Opened on a small phone, the key is taller than the terminal it lies over: it takes the
+  // keyboard, whose keys scroll it, shows that more lies below until its end is in view, and
+  // axe finds nothing with it open.
+  it('opens the key over the terminal on a small phone, scrolled by the keyboard, its foot showing there is more', async (t) => {
+    const SMALL = { name: 'a small phone (iPhone SE)', device: KnownDevices['iPhone SE'] };
+    const page = await openGame(t, SMALL);
+    await play(page, SMALL);
+    await page.tap('#key-toggle');
+    await until(page, () => !document.getElementById('key').hidden);
+    const key = () => page.$eval('#key', (e) => ({
+      focused: document.activeElement === e,
+      more: e.classList.contains('more'),
+      top: e.scrollTop,
+      hidden: e.scrollHeight - e.clientHeight,
+      cue: getComputedStyle(e, '::after').content,
+    }));
+    const opened = await key();
+    assert.equal(opened.focused, true, 'the key has the keyboard');
+    assert.ok(opened.hidden > 40, `${opened.hidden} px of the key out of view`);
+    assert.deepEqual([opened.top, opened.more], [0, true], 'its foot shows there is more');
+    assert.match(opened.cue, /more below/);
+    await mkdir(SHOTS, { recursive: true });
+    await page.screenshot({ path: join(SHOTS, 'key-open-320x568.png') });
+    assert.deepEqual(await axeFindings(page), { violations: [], review: [] }, 'with the key open');
+    await page.keyboard.press('ArrowDown');
+    await until(page, () => document.getElementById('key').scrollTop > 0);
+    await page.keyboard.press('End');
+    await until(page, () => !document.getElementById('key').classList.contains('more'));
+    const end = await key();
+    assert.ok(end.top >= end.hidden - 1, `scrolled to ${end.top} of ${end.hidden}`);
+    await page.keyboard.press('Home');
+    await until(page, () => document.getElementById('key').classList.contains('more'));
+    await page.keyboard.press('Escape');
+    assert.equal(await page.$eval('#key', (e) => e.hidden), true, 'Escape closes the key');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'key-toggle');
+  });
 
   // NOTE: what Orca makes of the log is tested with Orca itself (listener/); this holds the log's
   // shape, which Orca was heard to need: one paragraph a burst, in the order written.

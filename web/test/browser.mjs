@@ -29,7 +29,9 @@ const TYPES = {
 
 // Serves the page's folder on 127.0.0.1, on a port the system picks. A host the page may meet
 // instead: types gives other content types by extension, and the paths of missing are not found.
-export async function serve(dir = PAGE_DIR, { types = {}, missing = [] } = {}) {
+// head is put in the page's head before its first script (what a browser without a way to run
+// a script of the tests' before the page's needs).
+export async function serve(dir = PAGE_DIR, { types = {}, missing = [], head = '' } = {}) {
   if (!existsSync(join(dir, 'index.html'))) {
     throw new Error(`no page in ${dir}: build it first (scripts/web.sh)`);
   }
@@ -44,7 +46,10 @@ export async function serve(dir = PAGE_DIR, { types = {}, missing = [] } = {}) {
       if (missing.includes(path)) {
         throw new Error(`${path} is missing`);
       }
-      const body = await readFile(file);
+      let body = await readFile(file);
+      if (head !== '' && extname(file) === '.html') {
+        body = body.toString('utf8').replace('<script', `${head}\n  <script`);
+      }
       response.writeHead(200, {
         'Content-Type': types[extname(file)] ?? TYPES[extname(file)] ?? 'application/octet-stream',
         'Cache-Control': 'no-store',

@@ -254,7 +254,7 @@ describe('the web page', () => {
     const { page } = await start(t);
     // Tab goes through the page's controls in order, each with a ring to show it.
     const order = [];
-    for (let i = 0; i < 6; i += 1) {
+    for (let i = 0; i < 8; i += 1) {
       await press(page, 'Tab');
       order.push(await focused(page));
       const ring = await page.evaluate(() => {
@@ -263,7 +263,8 @@ describe('the web page', () => {
       });
       assert.ok(ring, `no focus ring on ${order.at(-1)}`);
     }
-    assert.deepEqual(order, ['Play', 'Options', 'Quit', 'key-toggle', 'keypad-toggle', 'terminal']);
+    assert.deepEqual(order,
+      ['Play', 'Options', 'Quit', 'key-toggle', 'keypad-toggle', 'font-smaller', 'font-larger', 'terminal']);
     // The key opens from the keyboard, and Escape closes it.
     await page.focus('#key-toggle');
     await press(page, 'Enter');
@@ -297,12 +298,12 @@ describe('the web page', () => {
     // before it, and types nothing.
     await press(page, 'Escape');
     assert.equal(await focused(page), 'key-toggle');
-    await press(page, 'Tab', 2);
+    await press(page, 'Tab', 4);
     assert.equal(await focused(page), 'terminal');
     await page.keyboard.down('Shift');
     await press(page, 'Tab');
     await page.keyboard.up('Shift');
-    assert.equal(await focused(page), 'keypad-toggle');
+    assert.equal(await focused(page), 'font-larger');
     await press(page, 'Tab');
     assert.equal(await focused(page), 'terminal');
     reads = await typeLine(page, '0');

@@ -7,15 +7,19 @@ import assert from 'node:assert/strict';
 import { mkdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { KnownDevices } from 'puppeteer-core';
-import { SHOTS, clickPlayButton, openFor, openOn, servedBrowser, sleep, until } from './browser.mjs';
+import { SHOTS, clickPlayButton, openFor, openOn, servedBrowser, sleep, tearDown, until } from './browser.mjs';
 import { fightOver, nextRead, transcript, waitForMenu } from './game.mjs';
 
 const session = servedBrowser();
 
 // The screens people have, as table rows: phones in both orientations, a laptop's page zoomed
 // to 200 %, tablets, laptops and desktops. device: one of puppeteer's, a touch screen (the keypad
-// is shown); rows: the fewest terminal rows in view; first: the whole first screen of a fight in
-// view; grows: the window shown larger than its own 1200 x 600.
+// is shown), or a viewport (touch, a phone's: touchAt); rows: the fewest terminal rows in view;
+// first: the whole first screen of a fight in view; grows: the window shown larger than its own
+// 1200 x 600; half: the window at least half the page's width; aside: the keypad steps aside,
+// too big for the screen.
+const touchAt = (width, height, deviceScaleFactor = 2) =>
+  ({ width, height, deviceScaleFactor, isMobile: true, hasTouch: true, isLandscape: width > height });
 const SCREENS = [
   { name: '320x568', device: 'iPhone SE', rows: 6 },
   { name: '568x320', device: 'iPhone SE landscape', rows: 6 },
@@ -26,7 +30,16 @@ const SCREENS = [
   { name: '390x844', device: 'iPhone 13', rows: 12 },
   { name: '844x390', device: 'iPhone 13 landscape', rows: 8 },
   { name: '683x384@2x', viewport: { width: 683, height: 384, deviceScaleFactor: 2 }, rows: 8 },
-  { name: 'ipad-768x1024', device: 'iPad Mini', first: true },
+  { name: '480x320', viewport: touchAt(480, 320), rows: 8 },
+  { name: '500x320', viewport: touchAt(500, 320), rows: 8 },
+  { name: '480x360', viewport: touchAt(480, 360), rows: 8 },
+  { name: '519x320', viewport: touchAt(519, 320), rows: 8 },
+  { name: '320x256', viewport: touchAt(320, 256), rows: 4, aside: true },
+  { name: 'ipad-768x1024', device: 'iPad Mini', first: true, half: true },
+  { name: 'tablet-800x1280', viewport: touchAt(800, 1280, 2), first: true, half: true },
+  { name: 'tablet-820x1180', viewport: touchAt(820, 1180, 2), first: true, half: true },
+  { name: 'tablet-834x1194', viewport: touchAt(834, 1194, 2), first: true, half: true },
+  { name: 'tablet-1024x1366', viewport: touchAt(1024, 1366, 2), first: true, half: true },
   { name: 'ipad-1024x768', device: 'iPad Mini landscape', first: true },
   { name: '1440x900@2x', viewport: { width: 1440, height: 900, deviceScaleFactor: 2 }, first: true },
   { name: '2560x1440', viewport: { width: 2560, height: 1440 }, first: true, grows: true },
@@ -78,7 +91,7 @@ function seen(page) {
 
 // The requirements of every screen, during a fight: the window, the terminal with the game's
 // prompt and, on a touch screen, the keypad, all in view together, without scrolling the page.
-function checkFight(view, { rows, first, grows, touch, longest }) {
+function checkFight(view, { rows, first, grows, half, aside, touch, longest }) {
   const { layout, canvas, terminal, keypad, width, height } = view;
   const inView = (box, what) => assert.ok(box.left >= 0 && box.top >= 0 && box.right <= width + 0.5 &&
     box.bottom <= height + 0.5, `${what} ${JSON.stringify(box)} out of the ${width} x ${height} view`);
@@ -88,7 +101,7 @@ function checkFight(view, { rows, first, grows, touch, longest }) {
   inView(canvas, 'the window');
   inView(terminal, 'the terminal');
   apart(canvas, terminal, 'the window and the terminal');
-  assert.equal(keypad !== null, touch, 'the keypad is shown on a touch screen');
+  assert.equal(keypad !== null, touch && !aside, 'the keypad is shown on a touch screen');
   if (keypad !== null) {
     inView(keypad, 'the keypad');
     apart(keypad, terminal, 'the keypad and the terminal');
@@ -109,14 +122,79 @@ function checkFight(view, { rows, first, grows, touch, longest }) {
     // The fight's whole first screen is in view, the mage's name included.
     assert.ok(view.visible.includes('Tobrik le dieu'), view.visible.slice(0, 3).join('|'));
   }
+  if (half) {
+    assert.ok(canvas.width >= width / 2, `canvas ${canvas.width} wide on a page ${width} wide`);
+  }
   if (grows) {
     // The window takes the room beside a terminal as wide as the game's longest line.
     assert.ok(canvas.width > 1200, `canvas ${canvas.width} wide`);
     assert.ok(layout.columns <= 48, `${layout.columns} columns`);
   }
-  if (width > height && height < 500) {
+  if (width > height && height < 500 && width >= 480) {
     assert.equal(layout.arrangement, 'side', 'a landscape phone has the window beside the terminal');
   }
+}
+
+// Every control the player can press, each its own: inside its box (the page's buttons, the
+// keypad, the menu for fingers), its caption whole, over no other control nor the terminal, and the one a press at
+// its centre and at each of its corners lands on. The terminal too answers at its corners.
+// Answers what is wrong, in words.
+function controlFaults(page) {
+  return page.evaluate(() => {
+    const faults = [];
+    const shown = (element) => element.getClientRects().length > 0 &&
+      getComputedStyle(element).visibility !== 'hidden';
+    const name = (element) => element.id || element.dataset.key || element.className ||
+      element.textContent.trim();
+    const boxOf = (element) => element.getBoundingClientRect();
+    const within = (a, b) => a.left >= b.left - 0.5 && a.top >= b.top - 0.5 && a.right <= b.right + 0.5 &&
+      a.bottom <= b.bottom + 0.5;
+    const meet = (a, b) => a.left < b.right - 0.5 && b.left < a.right - 0.5 && a.top < b.bottom - 0.5 &&
+      b.top < a.bottom - 0.5;
+    const groups = ['#bar', '#keypad', '#menu.fingers'].map((selector) => document.querySelector(selector))
+      .filter((group) => group !== null && shown(group));
+    const controls = groups.flatMap((group) => [...group.querySelectorAll('button')].filter(shown)
+      .map((button) => ({ button, group })));
+    const terminal = document.getElementById('console');
+    for (const { button, group } of controls) {
+      const box = boxOf(button);
+      if (!within(box, boxOf(group))) {
+        faults.push(`${name(button)} ${JSON.stringify(box.toJSON())} outside #${group.id}`);
+      }
+      if (button.scrollWidth > button.clientWidth + 1) {
+        faults.push(`${name(button)}'s caption cut: ${button.scrollWidth} px in ${button.clientWidth}`);
+      }
+      if (meet(box, boxOf(terminal))) {
+        faults.push(`${name(button)} over the terminal`);
+      }
+      const inset = Math.min(2, box.width / 4, box.height / 4);
+      const points = [[box.left + box.width / 2, box.top + box.height / 2],
+        [box.left + inset, box.top + inset], [box.right - inset, box.top + inset],
+        [box.left + inset, box.bottom - inset], [box.right - inset, box.bottom - inset]];
+      for (const [x, y] of points) {
+        const hit = document.elementFromPoint(x, y);
+        if (hit?.closest('button') !== button) {
+          faults.push(`a press at ${Math.round(x)},${Math.round(y)} on ${name(button)} lands on ${hit ? name(hit) : 'nothing'}`);
+        }
+      }
+    }
+    for (let i = 0; i < controls.length; i += 1) {
+      for (let j = i + 1; j < controls.length; j += 1) {
+        if (meet(boxOf(controls[i].button), boxOf(controls[j].button))) {
+          faults.push(`${name(controls[i].button)} over ${name(controls[j].button)}`);
+        }
+      }
+    }
+    const edge = boxOf(terminal);
+    for (const [x, y] of [[edge.left + 12, edge.top + 12], [edge.right - 20, edge.top + 12],
+      [edge.left + 12, edge.bottom - 4], [edge.right - 20, edge.bottom - 4]]) {
+      const hit = document.elementFromPoint(x, y);
+      if (!terminal.contains(hit)) {
+        faults.push(`a press at ${Math.round(x)},${Math.round(y)} on the terminal lands on ${hit ? name(hit) : 'nothing'}`);
+      }
+    }
+    return faults;
+  });
 }
 
 const viewRow = (name, view) => {
@@ -137,7 +215,9 @@ describe('the web page on every screen', () => {
     for (const screen of SCREENS) {
       await t.test(screen.name, async (st) => {
         const { page } = await startOn(st, screen);
-        const touch = Boolean(screen.device);
+        const touch = Boolean(screen.device) || Boolean(screen.viewport?.hasTouch);
+        await page.screenshot({ path: join(SHOTS, `${screen.name}-menu.png`) });
+        assert.deepEqual(await controlFaults(page), [], 'at the menu');
         await playOn(page, touch);
         const file = join(SHOTS, `${screen.name}.png`);
         await page.screenshot({ path: file });
@@ -146,8 +226,161 @@ describe('the web page on every screen', () => {
         table.push(viewRow(screen.name, view));
         st.diagnostic(`${viewRow(screen.name, view)}  screenshot: ${file}`);
         checkFight(view, { ...screen, touch, longest });
+        assert.deepEqual(await controlFaults(page), [], 'in a fight');
       });
     }
+  });
+
+  // The phone's own keyboard, opened by a tap on the terminal, shrinks the page (Chrome's
+  // interactive-widget=resizes-content) by about 300 px: the keypad steps aside, the terminal
+  // keeps the prompt and its rows, and the keypad comes back once the keyboard closes. On the
+  // taller phone the keypad would still fit: it steps aside for the keyboard alone.
+  const KEYBOARDS = [
+    { device: 'Galaxy S5', name: '360', heights: [340, 300], rows: 12 },
+    { device: 'iPhone 13', name: '390', heights: [544], rows: 12 },
+  ];
+  for (const { device, name, heights, rows } of KEYBOARDS) {
+    it(`keeps the terminal in view while the phone's own keyboard is open, the keypad aside (${device})`, async (t) => {
+      const { page } = await startOn(t, { device });
+      await playOn(page, true);
+      const full = KnownDevices[device].viewport;
+      assert.deepEqual(await page.$eval('#terminal textarea', (e) => [e.inputMode, e.enterKeyHint]), ['text', 'send']);
+      await page.tap('#terminal');
+      assert.equal(await page.evaluate(() => document.activeElement.closest('#terminal') !== null), true,
+        'a tap gives the terminal the keyboard');
+      for (const height of heights) {
+        await page.setViewport({ ...full, height });
+        await until(page, (h) => window.innerHeight === h && window.kestoval.layout.keyboard, height, 2000);
+        await sleep(200);
+        await page.screenshot({ path: join(SHOTS, `${name}x${height}-keyboard.png`) });
+        const view = await seen(page);
+        table.push(viewRow(`${name}x${height} kbd`, view));
+        checkFight(view, { rows: 4, touch: true, aside: true, longest: 44 });
+        assert.deepEqual(await controlFaults(page), [], `${height} px high`);
+      }
+      await page.setViewport(full);
+      await until(page, () => !window.kestoval.layout.keyboard);
+      await sleep(200);
+      checkFight(await seen(page), { rows, touch: true, longest: 44 });
+      // The fight goes on, typed on the phone's keyboard.
+      const reads = await page.evaluate(() => window.kestoval.reads);
+      await page.keyboard.type('1');
+      await page.keyboard.press('Enter');
+      await nextRead(page, reads);
+      assert.match(await transcript(page), /\nFire Ball\n/);
+    });
+  }
+
+  // Where only the part of the page in view shrinks (the visual viewport, as Safari does), the
+  // page follows that part.
+  it('follows the visual viewport where the phone\'s keyboard shrinks only it', async (t) => {
+    const { page } = await openFor(t, session.browser);
+    await page.emulate(KnownDevices['Galaxy S5']);
+    await page.evaluateOnNewDocument(() => {
+      // The whole page in view, until the keyboard opens.
+      let shrunk = null;
+      const visual = new EventTarget();
+      Object.defineProperties(visual, {
+        width: { get: () => window.innerWidth },
+        height: { get: () => shrunk?.height ?? window.innerHeight },
+        offsetTop: { get: () => shrunk?.offsetTop ?? 0 },
+        scale: { get: () => shrunk?.scale ?? 1 },
+      });
+      Object.defineProperty(window, 'visualViewport', { value: visual });
+      window.keyboardOpens = (height, offsetTop, scale = 1) => {
+        shrunk = height === null ? null : { height, offsetTop, scale };
+        visual.dispatchEvent(new Event('resize'));
+      };
+    });
+    await page.goto(session.server.url, { waitUntil: 'load' });
+    await until(page, () => window.kestoval.state === 'running' && window.kestoval.terminal === 'ready');
+    await waitForMenu(page);
+    await playOn(page, true);
+    await page.tap('#terminal');
+    await page.evaluate(() => window.keyboardOpens(340, 12));
+    await until(page, () => window.kestoval.layout.keyboard, undefined, 2000);
+    await sleep(200);
+    const shown = await page.evaluate(() => ({
+      game: document.getElementById('game').getBoundingClientRect().toJSON(),
+      terminal: document.getElementById('terminal').getBoundingClientRect().toJSON(),
+      keypad: document.getElementById('keypad').hidden,
+      rows: window.kestoval.layout.rows,
+      visible: window.kestoval.visibleLines(),
+    }));
+    assert.deepEqual([shown.game.top, shown.game.height], [12, 340], 'the page in the part in view');
+    assert.ok(shown.terminal.bottom <= 12 + 340, `the terminal ends at ${shown.terminal.bottom}`);
+    assert.equal(shown.keypad, true, 'the keypad steps aside');
+    assert.ok(shown.rows >= 4 && shown.visible.includes('3. Escape'), `${shown.rows} rows: ${shown.visible.join('|')}`);
+    await page.evaluate(() => window.keyboardOpens(null));
+    await until(page, () => !window.kestoval.layout.keyboard && !document.getElementById('keypad').hidden);
+    // A pinch that zooms in shrinks the part in view too: the page keeps its layout.
+    const whole = await page.evaluate(() => [window.kestoval.layout.rows, window.innerHeight]);
+    await page.evaluate(() => window.keyboardOpens(320, 160, 2));
+    await sleep(300);
+    assert.deepEqual(await page.evaluate(() => [window.kestoval.layout.rows,
+      document.getElementById('game').getBoundingClientRect().height, window.kestoval.layout.keyboard]),
+    [...whole, false], 'the layout of a page zoomed in');
+  });
+
+  // A− and A+ step the terminal's text through the sizes offered, the layout following; the
+  // browser remembers the size chosen. Larger than keeps the game's 46 columns on the screen,
+  // the longer lines wrap. In a context of its own, whose storage the other tests never see.
+  it('makes the terminal\'s text larger and smaller, and remembers the size chosen', async (t) => {
+    const context = await session.browser.createBrowserContext();
+    const { page } = await openOn(t, context, session.server.url, { device: 'Galaxy S5' });
+    await playOn(page, true);
+    const font = () => page.evaluate(() => window.kestoval.layout.fontSize);
+    const step = async (button) => {
+      const before = await font();
+      await page.tap(button);
+      await until(page, (size) => window.kestoval.layout.fontSize !== size, before, 2000);
+      return font();
+    };
+    assert.equal(await font(), 11, 'the layout\'s own size at first');
+    const larger = [];
+    while (!(await page.$eval('#font-larger', (e) => e.disabled))) {
+      larger.push(await step('#font-larger'));
+    }
+    assert.deepEqual(larger, [12, 13, 14, 16, 18, 20, 22, 24]);
+    const check = async (what, columns) => {
+      await sleep(200);
+      await page.screenshot({ path: join(SHOTS, `360x640-text-${what}.png`) });
+      const view = await seen(page);
+      table.push(viewRow(`360x640 ${what}`, view));
+      assert.ok(view.visible.includes('3. Escape'), view.visible.join('|'));
+      assert.ok(view.layout.rows >= 4, `${view.layout.rows} rows`);
+      assert.ok(columns(view.layout.columns), `${view.layout.columns} columns`);
+      assert.deepEqual(await controlFaults(page), [], what);
+    };
+    // The largest wraps the longer lines: they stay whole, in two rows.
+    await check('largest', (columns) => columns < 44);
+    const longest = (await transcript(page)).split('\n').reduce((a, b) => (b.length > a.length ? b : a));
+    const lines = await page.evaluate(() => window.kestoval.screenLines());
+    assert.ok(lines.some((line, i) => line.length < longest.length && longest.startsWith(line) &&
+      lines[i + 1] !== '' && longest.slice(line.length).trim() === lines[i + 1].trim()),
+    `"${longest}" in two rows`);
+    // Remembered: the page opened again, in another tab, has it.
+    const again = await context.newPage();
+    try {
+      await again.emulate(KnownDevices['Galaxy S5']);
+      await again.goto(session.server.url, { waitUntil: 'load' });
+      await until(again, () => window.kestoval.state === 'running' && window.kestoval.terminal === 'ready');
+      assert.deepEqual(await again.evaluate(() => [window.kestoval.layout.fontSize, window.kestoval.layout.fontChosen]),
+        [24, 24]);
+    } finally {
+      await again.close();
+    }
+    await page.bringToFront();
+    // The tab closes first, then its context (the browser's own closing closes it otherwise).
+    t.after(() => tearDown(() => context.close()));
+    const smaller = [];
+    while (!(await page.$eval('#font-smaller', (e) => e.disabled))) {
+      smaller.push(await step('#font-smaller'));
+    }
+    assert.deepEqual(smaller, [22, 20, 18, 16, 14, 13, 12, 11, 10]);
+    await check('smallest', (columns) => columns >= 46);
+    assert.ok((await page.evaluate(() => window.kestoval.visibleLines())).includes('Tobrik le dieu') ||
+      (await page.evaluate(() => window.kestoval.layout.rows)) >= 16, 'more rows with the smallest text');
   });
 
   it('follows a phone turned in the middle of a fight, and turned back', async (t) => {

@@ -6,8 +6,8 @@ import assert from 'node:assert/strict';
 import { mkdir, writeFile } from 'node:fs/promises';
 import { join } from 'node:path';
 import { KnownDevices } from 'puppeteer-core';
-import { SHOTS, click, openFor, openOn, servedBrowser, sleep, until } from './browser.mjs';
-import { canvasPng, comparedInPage } from './game.mjs';
+import { SHOTS, click, clickPlayButton, openFor, openOn, servedBrowser, sleep, until } from './browser.mjs';
+import { canvasPng, comparedInPage, differingPixels } from './game.mjs';
 
 const session = servedBrowser();
 
@@ -243,6 +243,54 @@ describe('the game\'s window at every pixel density', () => {
     assert.deepEqual(await filters(), ['nearest'], 'drawn larger');
   });
 
+  // In a fight the game draws only before a turn: a new size or pixel ratio while it waits gets
+  // its last picture drawn again by the page, at the new size, as sharp as the game's own there.
+  // Each row: the screen a fight starts on, and the one it is turned or resized to.
+  const RESIZED = [
+    { name: '1366x768@1.5 to 1440x900@2', from: { viewport: { width: 1366, height: 768, deviceScaleFactor: 1.5 } },
+      to: { viewport: { width: 1440, height: 900, deviceScaleFactor: 2 } } },
+    { name: '1880x656@1 to 1024x700@2', from: wide(1), to: { viewport: { width: 1024, height: 700, deviceScaleFactor: 2 } } },
+    { name: 'iPhone 13 turned', from: { device: KnownDevices['iPhone 13'] }, to: { device: KnownDevices['iPhone 13 landscape'] } },
+  ];
+  const screenOf = async (page, { device, viewport }) => {
+    await (device ? page.emulate(device) : page.setViewport(viewport));
+  };
+  const fightOn = async (t, screen) => {
+    const page = await openGame(t, screen);
+    await untilFollows(page);
+    await (screen.device ? page.tap('#menu .play') : clickPlayButton(page));
+    await until(page, () => window.kestoval.reading);
+    await sleep(100);
+    return page;
+  };
+  for (const { name, from, to } of RESIZED) {
+    it(`draws a fight's last picture again at a new size, as a fresh one: ${name}`, async (t) => {
+      await mkdir(SHOTS, { recursive: true });
+      const fresh = await canvasPng(await fightOn(t, to));
+      const page = await fightOn(t, from);
+      const reads = await page.evaluate(() => window.kestoval.reads);
+      const before = await canvasSizes(page);
+      await screenOf(page, to);
+      // Once the page is laid out for the new screen, the picture follows within a frame.
+      await until(page, (css) => {
+        const box = document.getElementById('canvas').getBoundingClientRect();
+        return box.width !== css[0] || box.height !== css[1];
+      }, before.css);
+      await sleep(200);
+      const file = name.replaceAll(/[^A-Za-z0-9.@]+/g, '-');
+      const resized = await canvasPng(page);
+      await writeFile(join(SHOTS, `canvas-resized-${file}.png`), resized);
+      await writeFile(join(SHOTS, `canvas-fresh-${file}.png`), fresh);
+      const sizes = await canvasSizes(page);
+      const result = await differingPixels(page, resized, fresh);
+      t.diagnostic(`buffer ${sizes.buffer.join(' x ')} at ${sizes.ratio}x: ${result.count} pixels differ from a fresh fight's`);
+      assert.ok(followsDisplay(sizes), JSON.stringify(sizes));
+      assert.ok(result.count >= 0 && result.count <= 50, JSON.stringify(result));
+      // Drawn again by the page, not by the game: the fight still waits for its first turn.
+      assert.equal(await page.evaluate(() => window.kestoval.reads), reads);
+    });
+  }
+
   it('keeps the picture in a fight until the next turn, then draws at the new pixel ratio', async (t) => {
     const page = await openGame(t, wide(1));
     await untilFollows(page);
@@ -250,8 +298,19 @@ describe('the game\'s window at every pixel density', () => {
     await until(page, () => window.kestoval.reading);
     await page.setViewport(wide(2).viewport);
     await sleep(400);
-    // The game draws only before a turn: until then the buffer, and its picture, stay.
-    assert.deepEqual((await canvasSizes(page)).buffer, [1200, 600]);
+    // The game draws only before a turn. A ratio changed alone by the browser's device mode tells
+    // the page nothing: the buffer stays as it was, or, where the page heard of it, has the last
+    // picture drawn again at the new ratio. Either way the picture stays: the panels' colours
+    // cover a part of the window, as in the 1x picture.
+    assert.ok([1200, 2400].includes((await canvasSizes(page)).buffer[0]), JSON.stringify(await canvasSizes(page)));
+    const lit = await comparedInPage(page, [await canvasPng(page)], ([image]) => {
+      let count = 0;
+      for (let i = 0; i < image.data.length; i += 4) {
+        count += image.data[i] + image.data[i + 1] + image.data[i + 2] > 96 ? 1 : 0;
+      }
+      return count / (image.width * image.height);
+    });
+    assert.ok(lit > 0.02, `${(100 * lit).toFixed(1)} % of the window lit`);
     const reads = await page.evaluate(() => window.kestoval.reads);
     await page.focus('#terminal textarea');
     await page.keyboard.type('1');

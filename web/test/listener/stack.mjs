@@ -1,8 +1,8 @@
 // A listener's machine, made for one test file and taken down after it: an X display of its own
-// (Xvfb) with a window manager (openbox), a session bus and a runtime folder of its own, the
-// accessibility bus (at-spi2-core, started by the session bus), a sound server whose only sink
-// is a null one (pulseaudio), speech-dispatcher speaking with espeak-ng, Orca, and Chromium
-// started headful with its accessibility on, driven by puppeteer-core. Keys are typed by
+// (Xvfb, display.mjs) with a window manager (openbox), a session bus and a runtime folder of its
+// own, the accessibility bus (at-spi2-core, started by the session bus), a sound server whose
+// only sink is a null one (pulseaudio), speech-dispatcher speaking with espeak-ng, Orca, and
+// Chromium started headful with its accessibility on, driven by puppeteer-core. Keys are typed by
 // xdotool, as a keyboard types them: Orca hears them first.
 //
 // What Orca says is what it hands speech-dispatcher: a small relay between the two, on a socket
@@ -16,6 +16,7 @@ import { join } from 'node:path';
 import { promisify } from 'node:util';
 import puppeteer from 'puppeteer-core';
 import { CHROMIUM, CHROMIUM_ARGS, tearDown } from '../browser.mjs';
+import { startDisplay } from '../display.mjs';
 
 const run = promisify(execFile);
 export const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
@@ -175,10 +176,10 @@ export async function startListener(url, { width = 1600, height = 900 } = {}) {
     () => rm(root, { recursive: true, force: true }),
   );
   try {
-    // The display: Xvfb picks a free number and writes it.
-    const xvfb = start('Xvfb', ['-displayfd', '1', '-screen', '0', `${width}x${height}x24`, '-nolisten', 'tcp']);
-    const display = await waitFor(() => /^(\d+)$/m.exec(xvfb.output)?.[1], 'Xvfb', 10000);
-    env.DISPLAY = `:${display}`;
+    // The display: an Xvfb of the file's own.
+    const xvfb = await startDisplay({ width, height, env });
+    children.push(xvfb.process);
+    env.DISPLAY = xvfb.display;
     // The session bus.
     const bus = start('dbus-daemon', ['--session', '--nofork', '--print-address=1', `--address=unix:path=${join(runtime, 'bus')}`]);
     env.DBUS_SESSION_BUS_ADDRESS = await waitFor(() => /^(unix:\S+)$/m.exec(bus.output)?.[1], 'the session bus');

@@ -20,7 +20,8 @@
 #   --web       also emscripten, esbuild, Node.js and npm (web.list), and make the raylib of the
 #               web page: raylib built for emscripten (PLATFORM_WEB) from the same Debian source
 #               package, into the cache's web/ folder. Its prefix is the one printed.
-#   --browser   also Debian's chromium, which the page's tests drive (browser.list).
+#   --browser   also Debian's chromium, which the page's tests drive, and nginx, which serves
+#               the page to it as a host does (browser.list).
 #   --screen-reader
 #               also Orca, speech-dispatcher with espeak-ng and what they run on, for the
 #               page's screen-reader tests (screen-reader.list).

@@ -24,8 +24,9 @@
 # 4. The .tar.gz, unpacked into a new temporary folder, starts its program from there in the
 #    same way, and holds the same tree as the .deb.
 # 5. The -web.zip holds the web page (build/web) in one folder, with its manifest, its icons and
-#    its service worker, which lists every other file of the zip. (scripts/test-web.sh tests the
-#    page itself in a browser.)
+#    its service worker, which lists every other file of the page; every text file and the .wasm
+#    compressed beside it (.gz and .br), and the host's nginx configuration. (scripts/test-web.sh
+#    tests the page itself in a browser, served by that configuration too.)
 # 6. The -windows-x86_64.zip holds the stripped .exe with its icon and version, a README and the
 #    licences, the texts with CR LF line ends; the .exe imports no DLL but the system's listed
 #    below. It is hardened: ASLR (64-bit) and a data execution guard in its header, with its
@@ -280,13 +281,21 @@ diff -u "$work/web-tree" "$work/zip-tree" >&2 || die "the -web.zip does not hold
 for f in index.html start.js page.js page.css \
     combat-kestoval.js combat-kestoval.wasm xterm/xterm.js xterm/LICENSE \
     manifest.webmanifest service-worker.js icons/combat-kestoval-192.png \
-    icons/combat-kestoval-512.png icons/combat-kestoval-maskable-512.png; do
+    icons/combat-kestoval-512.png icons/combat-kestoval-maskable-512.png \
+    nginx/combat-kestoval.conf; do
     grep -qx "$web_top/$f" "$work/zip-tree" || die "the -web.zip has no $f"
 done
-# The worker keeps every file of the page for play offline: it lists them all, itself aside.
+# Each text file and the .wasm comes compressed beside it, for the host to send as it is.
+grep -E '\.(html|js|css|svg|webmanifest|wasm)$' "$work/zip-tree" | while read -r f; do
+    for z in gz br; do
+        grep -qx "$f.$z" "$work/zip-tree" || die "the -web.zip has no $f.$z"
+    done
+done
+# The worker keeps every file of the page for play offline: it lists them all but itself and the
+# host's (the compressed copies, the configuration).
 unzip -p "$webzip" "$web_top/service-worker.js" | sed -n "s|^  '\(.*\)',\$|$web_top/\1|p" >"$work/worker-list"
-grep -vx "$web_top/service-worker.js" "$work/zip-tree" | diff -u - "$work/worker-list" >&2 ||
-    die "the -web.zip's service worker does not list the page's files"
+grep -vx "$web_top/service-worker.js" "$work/zip-tree" | grep -vE "^$web_top/nginx/|\.(gz|br)\$" |
+    diff -u - "$work/worker-list" >&2 || die "the -web.zip's service worker does not list the page's files"
 log "the -web.zip holds the page: $(wc -l <"$work/zip-tree") files"
 
 # ------------------------------------------------------------------ the Windows zip

@@ -12,7 +12,9 @@
 # question before a reload, the layout on a table of
 # screens (every control its own, the phone's own keyboard open, the text's sizes), a browser
 # without WebGL, and the page as an app: installable, a fight played after one
-# visit with the server stopped, a new build's files in place of the old ones; axe-core at the
+# visit with the server stopped, a new build's files in place of the old ones; the page served by
+# Debian's nginx with its own configuration (its compressed files, types and cache headers), and
+# what a first visit on a slow network shows; axe-core at the
 # menu and in a fight, the fight's text in the accessibility tree, reduced motion, and the window's
 # drawing buffer at 1x to 3x with the 2x picture reduced to the 1x one, and a fight's picture
 # after a resize while the game waits. The layout's arithmetic,

@@ -34,9 +34,11 @@ add_custom_target(kestoval_web_icons ALL DEPENDS ${_pngs})
 install(FILES ${_pngs} DESTINATION icons)
 install(FILES manifest.webmanifest DESTINATION .)
 # NOTE: this rule lists what the page's folder holds once the rules before it ran: it stays the
-# last install rule of the page.
+# last install rule of the page but one, which compresses every file, the worker's too, for the
+# host (compress.cmake).
 install(CODE "
   set(PAGE \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
   set(TEMPLATE \"${CMAKE_CURRENT_SOURCE_DIR}/service-worker.js.in\")
   include(\"${CMAKE_CURRENT_SOURCE_DIR}/page_cache.cmake\")
+  include(\"${CMAKE_CURRENT_SOURCE_DIR}/compress.cmake\")
 ")

@@ -39,10 +39,32 @@ const menu = $('menu');
 const notice = $('notice');
 const noticeText = $('notice-text');
 const again = $('again');
+const loading = $('loading');
 
-// The terminal, once it is open (startTerminal).
+// The loading line goes once the browser has painted it, and the page with it: on a fast load the
+// game's first frame may come before the page's first paint, and the line would never be seen
+// (nor be the largest text a first visit paints, which would then wait for the keypad).
+const painted = new Promise((ok) => {
+  if (!window.PerformanceObserver?.supportedEntryTypes?.includes('paint')) {
+    ok();
+    return;
+  }
+  new PerformanceObserver((entries, observer) => {
+    if (entries.getEntriesByName('first-contentful-paint').length > 0) {
+      observer.disconnect();
+      ok();
+    }
+  }).observe({ type: 'paint', buffered: true });
+});
+const hideLoading = () => painted.then(() => {
+  loading.hidden = true;
+});
+
+// The terminal, once it is open (startTerminal), and whether it has been given what the game
+// wrote before: from then on the game's lines and the echo go to it straight.
 let term = null;
 let fit = null;
+let written = false;
 const editor = createEditor();
 
 // What the page knows of the game, for the player's eyes and for the page's tests.
@@ -299,7 +321,7 @@ const pendingOutput = []; // what the game wrote before the terminal opened
 function toTerminal(text) {
   kestoval.transcript += `${text}\n`;
   announce(text);
-  if (term === null) {
+  if (!written) {
     pendingOutput.push(`${text}\n`);
   } else {
     term.write(`${text}\n`);
@@ -307,10 +329,23 @@ function toTerminal(text) {
   markSeen(editor);
 }
 
+// raylib's lines reach the console in a task of their own: the game logs some thirty lines as its
+// window opens, which lengthened the game's start by a fifth with the console watched.
+const logLines = [];
+function logLater(level, text) {
+  if (logLines.push([level, text]) === 1) {
+    setTimeout(() => {
+      for (const [at, line] of logLines.splice(0)) {
+        console[at](line);
+      }
+    }, 0);
+  }
+}
+
 function print(text) {
   const log = RAYLIB_LOG.exec(text);
   if (log) {
-    console[LOG_LEVEL[log[1]]](text);
+    logLater(LOG_LEVEL[log[1]], text);
   } else {
     toTerminal(text);
   }
@@ -337,8 +372,8 @@ const columns = () => term?.cols ?? COLUMNS;
 function typed(data) {
   term?.scrollToBottom();
   const { echo, queued, lines } = type(editor, data, columns());
-  if (echo !== '') {
-    term?.write(echo);
+  if (echo !== '' && written) {
+    term.write(echo);
   }
   lines.forEach(typedLine);
   if (queued && wake !== null) {
@@ -465,7 +500,7 @@ const input = {
   // off the screen.
   drop() {
     const echo = drop(editor, columns(), term?.rows ?? 0);
-    if (echo !== '' && term !== null) {
+    if (echo !== '' && written) {
       term.write(echo);
     }
     dropTyped({ erased: echo !== '' && !echo.includes(NOT_READ), note: echo.includes(NOT_READ) ? NOT_READ : '' });
@@ -493,13 +528,27 @@ tabAndEscape(terminalElement, () => keyOpen, () => {
 
 // ------------------------------------------------------------ the terminal
 
+// A task of its own for what follows: the browser may paint and answer the player between.
+const nextTask = () => new Promise((ok) => {
+  setTimeout(ok, 0);
+});
+// Once the browser has painted what changed: the next animation frame, then a task after it.
+const afterPaint = () => new Promise((ok) => {
+  requestAnimationFrame(() => setTimeout(ok, 0));
+});
+
 // Shows the page's controls and opens the terminal. NOTE: the controls' text and fonts, the
 // terminal's script and its first drawing cost more than the game's start: they wait until the
-// menu has been shown, so that the window comes first.
+// menu has been shown, so that the window comes first. The controls are painted before the
+// terminal's files are asked for: on a slow network the keypad and the key showed only once
+// xterm.js had come otherwise. The terminal is opened, fitted and given the game's first lines
+// in three tasks: on a slow phone each took the page away from the player for a while.
 let opening = null;
 function startTerminal() {
   opening ??= (async () => {
+    hideLoading();
     page.classList.add('whole');
+    await afterPaint();
     ({ term, fit } = await openTerminal(terminalElement, {
       ...terminalOptions(kestoval.layout?.fontSize ?? FONT_LARGEST),
       cursorBlink: cursorBlinks(),
@@ -516,8 +565,11 @@ function startTerminal() {
     followMotion(term);
     term.onData(typed);
     scrollByTouch(terminalElement, term, () => cellAt(term.options.fontSize).height);
+    await nextTask();
     layout();
+    await nextTask();
     term.write(pendingOutput.splice(0).join(''));
+    written = true;
     kestoval.terminal = 'ready';
     becomeApp();
     if (kestoval.reading) {
@@ -567,6 +619,7 @@ window.Module.wire({
     kestoval.exitStatus = status;
     if (status !== 0 && webglRefused) {
       kestoval.state = 'no-webgl';
+      hideLoading();
       ended();
       show(NO_WEBGL, false);
       return;

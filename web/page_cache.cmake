@@ -1,5 +1,5 @@
 # Writes the page's service worker into a page's folder (service-worker.js, from
-# service-worker.js.in): the list of every file in the folder, and the build's name, a digest of
+# service-worker.js.in): the list of every file in the folder (but the host's own, below), and the build's name, a digest of
 # those files and their names, which names the files' cache in the browser. A build that changes
 # any file, or adds or removes one, has a new name. Run by `cmake --install` once the page's
 # other files are in place (web/offline.cmake), and by the offline test for a build of its own:
@@ -13,6 +13,9 @@ endforeach()
 
 file(GLOB_RECURSE _files RELATIVE ${PAGE} LIST_DIRECTORIES false ${PAGE}/*)
 list(REMOVE_ITEM _files service-worker.js)
+# The compressed copies are the host's (compress.cmake), and so is its configuration: the browser
+# gets a file once, as the host sends it.
+list(FILTER _files EXCLUDE REGEX "^nginx/|\\.(gz|br)$")
 list(SORT _files)
 set(_digests "")
 set(KESTOVAL_PAGE_FILES "")

@@ -23,6 +23,8 @@ const BETWEEN_LOADS_MS = 500;
 const SIZE_GOAL_KB = 200; // the game's gzipped .wasm and .js together
 const MENU_GOAL_RATIO = 1.1; // the median time to the menu, against the reference's
 const DRAWN_GOAL = 1.0; // frames drawn for each frame shown, at the idle menu
+// The idle menu's CPU for each pixel it draws: no more than the reference's.
+const PIXEL_GOAL_RATIO = 1;
 const SETTLE_MS = 2000;
 const SAMPLE_MS = 10000;
 const ROOT = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
@@ -58,7 +60,9 @@ const filesIn = (dir) => readdirSync(dir, { withFileTypes: true })
 const sizeOf = (name, files) => files.map((file) => readFileSync(file))
   .reduce((sum, bytes) => ({ name, raw: sum.raw + bytes.length, gz: sum.gz + gz(bytes) }),
     { name, raw: 0, gz: 0 });
-const pageFiles = filesIn(PAGE_DIR);
+// The player downloads each file once: the compressed copies and the host's configuration are the
+// host's (the .gz and .br figures are the gzip column's, near enough).
+const pageFiles = filesIn(PAGE_DIR).filter((file) => !/\.(gz|br)$|\/nginx\//.test(file));
 const gameSize = sizeOf('the game: .wasm + .js',
   ['combat-kestoval.wasm', 'combat-kestoval.js'].map((name) => join(PAGE_DIR, name)));
 const terminal = sizeOf('the terminal: xterm.js, its CSS and fit add-on',
@@ -273,6 +277,10 @@ try {
     p.tab = tab;
     await sleep(SETTLE_MS);
     p.frames = await countFrames(tab);
+    p.pixels = await tab.evaluate(() => {
+      const canvas = document.querySelector('canvas');
+      return canvas.width * canvas.height;
+    });
     p.visible = await printCpu(`${p.name}: the menu, idle, in front`, root);
     p.visibleMain = await mainThreadCpu(tab);
     const other = await browser.newPage();
@@ -298,6 +306,10 @@ try {
 
   const [g, r] = pages;
   const ratio = (f) => (f.shown > 0 ? f.drawn / f.shown : Infinity);
+  // The browser's CPU (all its processes) for each pixel drawn: ns of CPU for one pixel of one
+  // frame, the frames counted over SAMPLE_MS just before the CPU.
+  const perPixel = (p) => ((p.visible / 100) * 1e9) / ((p.frames.drawn / (SAMPLE_MS / 1000)) * p.pixels);
+  const [gPixel, rPixel] = [perPixel(g), perPixel(r)];
   console.log(`\nside by side, on ${cores} cores\n`);
   table(['', g.name, r.name, 'goal'], [
     ['the menu on screen, median ms', game.toFixed(0), ref.toFixed(0), `<= ${MENU_GOAL_RATIO} x the reference`],
@@ -305,6 +317,9 @@ try {
       `${r.frames.drawn} / ${r.frames.shown} = ${ratio(r.frames).toFixed(2)}`, `<= ${DRAWN_GOAL}`],
     ['idle menu in front, CPU % (the browser)', g.visible.toFixed(1), r.visible.toFixed(1), ''],
     ['idle menu in front, CPU % (the tab)', g.visibleMain.toFixed(2), r.visibleMain.toFixed(2), ''],
+    ['idle menu: the canvas\' pixels', g.pixels, r.pixels, ''],
+    ['idle menu: CPU per drawn pixel, ns', gPixel.toFixed(2), rPixel.toFixed(2),
+      `<= ${PIXEL_GOAL_RATIO} x the reference`],
     ['idle menu hidden, CPU % (the browser)', g.hidden.toFixed(1), r.hidden.toFixed(1), ''],
     ['idle menu hidden, CPU % (the tab)', g.hiddenMain.toFixed(2), r.hiddenMain.toFixed(2),
       '<= the reference'],
@@ -315,6 +330,8 @@ try {
   console.log('');
   console.log(`time to the menu: ${met(game / ref <= MENU_GOAL_RATIO)}`);
   console.log(`frames drawn / shown: ${met(ratio(g.frames) <= DRAWN_GOAL)}`);
+  console.log(`CPU per drawn pixel: ${(gPixel / rPixel).toFixed(2)} x the reference's, ` +
+              `${met(gPixel <= PIXEL_GOAL_RATIO * rPixel)}`);
   // The tab's own main thread is what the page decides; the browser's total also holds what
   // other tabs and processes did meanwhile, within a clock tick or two.
   const tick = 100 / TICKS / (SAMPLE_MS / 1000);

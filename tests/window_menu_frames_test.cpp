@@ -9,6 +9,8 @@
 #include <string>
 #include <thread>
 
+#include <GLFW/glfw3.h>
+
 #include <gtest/gtest.h>
 
 #include <raylib.h>
@@ -31,10 +33,30 @@ bool xdotool(const std::string& action, const std::string& argument) {
     const unsigned long window = *static_cast<const unsigned long*>(GetWindowHandle());
     const std::string command =
         "xdotool " + action + " --window " + std::to_string(window) + " " + argument;
-    const bool done = std::system(command.c_str()) == 0;
-    // The X server hands the events on at once; this leaves them time to reach the window.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    return done;
+    return std::system(command.c_str()) == 0;
+}
+
+// Does step until arrived holds, for 3 s at most: what xdotool sent reaches the window at the X
+// server's pace, which a busy machine slows down. Whether it has arrived is asked of GLFW, which
+// keeps each button's and key's state whether or not raylib hears of it.
+template <typename Step, typename Arrived>
+bool until_arrived(Step step, Arrived arrived) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    do {
+        step();
+        if (arrived()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
+
+bool button_down() {
+    return glfwGetMouseButton(glfwGetCurrentContext(), GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS;
+}
+bool button_up() {
+    return !button_down();
 }
 
 // NOTE: a bound that only a missing pace can cross: 30 frames at 60 a second take half a second,
@@ -63,31 +85,38 @@ TEST(AnswerWindow, APressWhileTheConsoleWaitsActsOnNothing) {
         draw_frame();
         ASSERT_TRUE(xdotool("mousedown", "1"));
         if (c.waited) {
-            answer_window();
+            ASSERT_TRUE(until_arrived(answer_window, button_down)) << "the press never came";
+            draw_frame();
+        } else {
+            ASSERT_TRUE(until_arrived(draw_frame, [] {
+                return IsMouseButtonDown(MOUSE_BUTTON_LEFT);
+            })) << "the press never reached raylib";
         }
-        draw_frame();
         EXPECT_EQ(IsMouseButtonPressed(MOUSE_BUTTON_LEFT), c.pressed);
         EXPECT_EQ(IsMouseButtonDown(MOUSE_BUTTON_LEFT), c.pressed);
         // Its release reaches raylib whether or not the press did.
         ASSERT_TRUE(xdotool("mouseup", "1"));
-        if (c.waited) {
-            answer_window();
-        }
+        ASSERT_TRUE(until_arrived(c.waited ? answer_window : draw_frame, button_up))
+            << "the release never came";
         draw_frame();
         EXPECT_FALSE(IsMouseButtonDown(MOUSE_BUTTON_LEFT));
     }
 }
 
 TEST(AnswerWindow, AKeyWhileTheConsoleWaitsActsOnNothing) {
+    const auto key_down = [] {
+        return glfwGetKey(glfwGetCurrentContext(), GLFW_KEY_A) == GLFW_PRESS;
+    };
     draw_frame();
     ASSERT_TRUE(xdotool("keydown", "a"));
-    answer_window();
+    ASSERT_TRUE(until_arrived(answer_window, key_down)) << "the key never came";
     draw_frame();
     EXPECT_FALSE(IsKeyPressed(KEY_A));
     EXPECT_FALSE(IsKeyDown(KEY_A));
     EXPECT_EQ(GetCharPressed(), 0);
     ASSERT_TRUE(xdotool("keyup", "a"));
-    answer_window();
+    ASSERT_TRUE(until_arrived(answer_window, [&] { return !key_down(); }))
+        << "its release never came";
     draw_frame();
     EXPECT_FALSE(IsKeyDown(KEY_A));
 }
@@ -98,7 +127,9 @@ TEST(AnswerWindow, EscapeWhileTheConsoleWaitsIsKeptForTheNextFrame) {
     draw_frame();
     ASSERT_FALSE(WindowShouldClose());
     ASSERT_TRUE(xdotool("key", "Escape"));
-    answer_window();
+    ASSERT_TRUE(until_arrived(answer_window, [] {
+        return glfwWindowShouldClose(glfwGetCurrentContext()) != 0;
+    })) << "Escape never came, or asked nothing";
     EXPECT_FALSE(WindowShouldClose()) << "raylib hears of it at its next frame";
     draw_frame();
     EXPECT_TRUE(WindowShouldClose());

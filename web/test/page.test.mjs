@@ -170,6 +170,8 @@ describe('the web page', () => {
     await page.focus('#terminal textarea');
     await paste(page, `${'1'.repeat(columns - 1)}\r2 0`);
     await clickPlay(page);
+    // The terminal takes what the game wrote in a task of its own: until the fight's first lines.
+    await until(page, (n) => window.kestoval.screenLines().length >= n + 2, before.length);
     const lines = await page.evaluate(() => window.kestoval.screenLines());
     assert.deepEqual(lines.slice(0, before.length), before, 'the first fight\'s rows are kept whole');
     assert.deepEqual(lines.slice(before.length, before.length + 2), ['', 'Tobrik le dieu'],

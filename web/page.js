@@ -320,6 +320,7 @@ const pendingOutput = []; // what the game wrote before the terminal opened
 
 function toTerminal(text) {
   kestoval.transcript += `${text}\n`;
+  consoleBox.classList.remove('blank');
   announce(text);
   if (!written) {
     pendingOutput.push(`${text}\n`);

@@ -6,7 +6,7 @@ import { readFile } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { click, launch, open, openFor, serve, servedBrowser, sleep, until } from './browser.mjs';
-import { DESKTOP_MENU, canvasPng, differingPixels, fightOver, nextRead, transcript, waitForMenu } from './game.mjs';
+import { DESKTOP_MENU, canvasPng, comparedInPage, differingPixels, fightOver, nextRead, transcript, waitForMenu } from './game.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const FIRST_SCREEN = await readFile(join(here, 'first-screen.txt'), 'utf8');
@@ -112,6 +112,35 @@ describe('the web page', () => {
     await sleep(200);
     assert.equal((await transcript(page)).slice(FIRST_SCREEN.length), 'Type a number\n');
     assert.ok(await page.evaluate(() => window.kestoval.reading), 'the game waits for a number again');
+  });
+
+  // The terminal's box as the player sees it: how many of its pixels are lit (not black).
+  async function litInTerminal(page) {
+    const png = await (await page.$('#console')).screenshot({ type: 'png' });
+    return comparedInPage(page, [png], ([image]) => {
+      let lit = 0;
+      for (let i = 0; i < image.data.length; i += 4) {
+        lit += image.data[i] + image.data[i + 1] + image.data[i + 2] > 48 ? 1 : 0;
+      }
+      return lit;
+    });
+  }
+
+  // Each frame of the idle menu composites the whole screen again: the empty terminal is not
+  // painted beside it, until the game writes to it or it takes the keyboard.
+  it('paints the empty terminal at the first menu only once it takes the keyboard or the game writes', async (t) => {
+    const { page } = await start(t);
+    assert.equal(await litInTerminal(page), 0, 'the empty terminal at the menu');
+    await page.focus('#terminal textarea');
+    assert.ok(await litInTerminal(page) > 0, 'the terminal with the keyboard: its rule, its cursor, its ring');
+    await page.focus('#menu .play');
+    assert.equal(await litInTerminal(page), 0, 'the keyboard back on the menu');
+    await clickPlay(page);
+    const fight = await litInTerminal(page);
+    await pressCtrlD(page);
+    await fightOver(page);
+    await page.focus('#menu .play');
+    assert.ok(fight > 0 && await litInTerminal(page) > 0, 'the last fight\'s lines at the menu');
   });
 
   it('ends a fight on Ctrl-D, and the next fight reads again', async (t) => {

@@ -405,9 +405,11 @@ const focusTerminal = () => {
 };
 
 // A click on the window while the game waits for a number gives the keyboard back to the
-// terminal, where the number is typed.
-canvas.addEventListener('mouseup', () => {
-  if (kestoval.reading) {
+// terminal, where the number is typed. Not the press the menu's keys make on the window
+// (keyboard.js): its release comes two frames on, when the fight it started may already wait and
+// the player may have moved the keyboard elsewhere; the fight's wait gave it the keyboard.
+canvas.addEventListener('mouseup', (event) => {
+  if (kestoval.reading && event.isTrusted) {
     focusTerminal();
   }
 });

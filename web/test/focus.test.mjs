@@ -254,6 +254,33 @@ describe('back to Play', () => {
     } },
   ];
 
+  // The menu's keys press the window's Play and let go two frames later (keyboard.js): by then
+  // the fight waits for a number, and the player may have moved the keyboard on. The test moves
+  // it at once, as soon as the wait has given it to the terminal.
+  it('leaves the keyboard where the player moved it as a fight started from the keyboard begins', async (t) => {
+    const page = await startOn(t, { viewport: { width: 1366, height: 768 } });
+    await page.evaluate(() => {
+      let reading = window.kestoval.reading;
+      Object.defineProperty(window.kestoval, 'reading', {
+        get: () => reading,
+        set: (value) => {
+          reading = value;
+          if (value) {
+            setTimeout(() => document.getElementById('keypad-toggle').focus(), 0);
+          }
+        },
+      });
+    });
+    await press(page, 'Tab');
+    assert.equal(await focused(page), 'Play');
+    await press(page, 'Enter');
+    await until(page, () => window.kestoval.reading);
+    await page.evaluate(() => new Promise((ok) => {
+      requestAnimationFrame(() => requestAnimationFrame(() => requestAnimationFrame(ok)));
+    }));
+    assert.equal(await focused(page), 'keypad-toggle', 'the window\'s release took the keyboard back');
+  });
+
   it('gives the keyboard to Play after a fight, however it ended, and Enter starts the next', async (t) => {
     const page = await startOn(t, { viewport: { width: 1366, height: 768 } });
     await press(page, 'Tab', 4);

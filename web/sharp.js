@@ -16,7 +16,9 @@
 // at the new size. It keeps the GL calls of that frame (from its clear on, their data copied) and
 // makes them once more over the new buffer: the game's own picture, as sharp as a fresh one. A
 // frame that made or deleted something (a texture, a buffer) is not drawn again: there the last
-// picture stays, scaled by the browser, until the game draws.
+// picture stays, scaled by the browser, until the game draws. Only a fight's frames are kept
+// (page.js's kestoval.fighting): the menu draws again at the next animation frame by itself, and
+// keeping its sixty frames a second would cost the idle menu's CPU.
 
 const canvas = document.getElementById('canvas');
 
@@ -103,7 +105,7 @@ function keepFrames() {
     const once = ONCE.test(name);
     gl[name] = function kept(...args) {
       if (name === 'clear') {
-        lastFrame = [];
+        lastFrame = window.kestoval?.fighting ? [] : null;
       }
       if (lastFrame !== null) {
         if (once || args.some((arg) => ArrayBuffer.isView(arg) && arg.byteLength > LARGEST_COPY)) {

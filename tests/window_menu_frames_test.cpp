@@ -88,9 +88,20 @@ TEST(AnswerWindow, APressWhileTheConsoleWaitsActsOnNothing) {
             ASSERT_TRUE(until_arrived(answer_window, button_down)) << "the press never came";
             draw_frame();
         } else {
-            ASSERT_TRUE(until_arrived(draw_frame, [] {
-                return IsMouseButtonDown(MOUSE_BUTTON_LEFT);
-            })) << "the press never reached raylib";
+            // NOTE: now and then a press sent while other tests' windows come and go on the
+            // display never reaches this window; one sent again does.
+            bool seen = false;
+            for (int tries = 0; tries < 3 && !seen; ++tries) {
+                if (tries > 0) {
+                    ASSERT_TRUE(xdotool("mouseup", "1"));
+                    ASSERT_TRUE(until_arrived(draw_frame, button_up));
+                    ASSERT_TRUE(xdotool("mousedown", "1"));
+                }
+                seen =
+                    until_arrived(draw_frame, [] { return IsMouseButtonDown(MOUSE_BUTTON_LEFT); });
+            }
+            ASSERT_TRUE(seen) << "the press never reached raylib (GLFW has it: " << button_down()
+                              << ")";
         }
         EXPECT_EQ(IsMouseButtonPressed(MOUSE_BUTTON_LEFT), c.pressed);
         EXPECT_EQ(IsMouseButtonDown(MOUSE_BUTTON_LEFT), c.pressed);

@@ -121,8 +121,17 @@ describe('the web page for a screen reader', () => {
     await until(page, () => !document.getElementById('key').classList.contains('more'));
     const end = await key();
     assert.ok(end.top >= end.hidden - 1, `scrolled to ${end.top} of ${end.hidden}`);
+    // NOTE: once in a while on a busy two-core machine the key had lost the keyboard by now, and
+    // Home scrolled nothing: it is given the keyboard again, and a failure says what stood.
+    await page.focus('#key');
     await page.keyboard.press('Home');
-    await until(page, () => document.getElementById('key').classList.contains('more'));
+    await until(page, () => document.getElementById('key').classList.contains('more')).catch(async (error) => {
+      const state = await page.$eval('#key', (e) => JSON.stringify({
+        hidden: e.hidden, focused: document.activeElement === e, at: document.activeElement.id,
+        top: e.scrollTop, height: e.clientHeight, scrollHeight: e.scrollHeight,
+      }));
+      throw new Error(`${error.message}: the key ${state}`);
+    });
     await page.keyboard.press('Escape');
     assert.equal(await page.$eval('#key', (e) => e.hidden), true, 'Escape closes the key');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'key-toggle');

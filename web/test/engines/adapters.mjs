@@ -174,14 +174,16 @@ export const webkit = {
       const outer = [width + frame[0], height + frame[1]];
       await session.setWindowSize(...outer);
       let [innerWidth, innerHeight] = await inner();
-      if (innerWidth !== width || innerHeight !== height) {
-        // Narrower than its GTK window asks for: the X server is told the size itself (there is
-        // no window manager on the display to refuse it).
-        const env = onDisplay(this.display.display);
+      // Narrower than its GTK window asks for: the X server is told the size itself (there is
+      // no window manager on the display to refuse it). NOTE: the page may hear of the new size
+      // a little later, or GTK ask for its own again: told again until the page has it, 5 s at most.
+      const env = onDisplay(this.display.display);
+      for (let tries = 0; tries < 25 && (innerWidth !== width || innerHeight !== height); tries += 1) {
         const { stdout } = await run('xdotool', ['search', '--onlyvisible', '--class', 'MiniBrowser'], { env });
         for (const id of stdout.trim().split('\n')) {
           await run('xdotool', ['windowsize', '--sync', id, ...outer.map(String)], { env });
         }
+        await sleep(200);
         [innerWidth, innerHeight] = await inner();
       }
       if (innerWidth !== width || innerHeight !== height) {

@@ -121,17 +121,20 @@ describe('the web page for a screen reader', () => {
     await until(page, () => !document.getElementById('key').classList.contains('more'));
     const end = await key();
     assert.ok(end.top >= end.hidden - 1, `scrolled to ${end.top} of ${end.hidden}`);
-    // NOTE: once in a while on a busy two-core machine the key had lost the keyboard by now, and
-    // Home scrolled nothing: it is given the keyboard again, and a failure says what stood.
-    await page.focus('#key');
-    await page.keyboard.press('Home');
-    await until(page, () => document.getElementById('key').classList.contains('more')).catch(async (error) => {
-      const state = await page.$eval('#key', (e) => JSON.stringify({
-        hidden: e.hidden, focused: document.activeElement === e, at: document.activeElement.id,
-        top: e.scrollTop, height: e.clientHeight, scrollHeight: e.scrollHeight,
-      }));
-      throw new Error(`${error.message}: the key ${state}`);
-    });
+    // NOTE: on a busy two-core machine a Home just after End was now and then lost (the key
+    // still at its end, with the keyboard; the browser animates a key's scroll): it is pressed
+    // again, twice at most, each given 3 s.
+    let back = false;
+    for (let tries = 0; tries < 3 && !back; tries += 1) {
+      await page.keyboard.press('Home');
+      back = await until(page, () => document.getElementById('key').classList.contains('more'), undefined, 3000)
+        .then(() => true, () => false);
+    }
+    const state = await page.$eval('#key', (e) => JSON.stringify({
+      hidden: e.hidden, focused: document.activeElement === e, top: e.scrollTop,
+      height: e.clientHeight, scrollHeight: e.scrollHeight,
+    }));
+    assert.ok(back, `Home brought back no "more below": the key ${state}`);
     await page.keyboard.press('Escape');
     assert.equal(await page.$eval('#key', (e) => e.hidden), true, 'Escape closes the key');
     assert.equal(await page.evaluate(() => document.activeElement.id), 'key-toggle');

@@ -7,7 +7,7 @@ import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { KnownDevices } from 'puppeteer-core';
 import { clickPlayButton, openOn, servedBrowser, sleep, until } from './browser.mjs';
-import { fightOver, nextRead, transcript, waitForMenu } from './game.mjs';
+import { fightOver, focused, nextRead, press, transcript, waitForMenu } from './game.mjs';
 
 const session = servedBrowser();
 
@@ -19,25 +19,6 @@ async function startOn(t, screen) {
 }
 
 const reads = (page) => page.evaluate(() => window.kestoval.reads);
-
-// The focused control, as the tests name it: the menu's keys by their text, the page's buttons
-// by id or key, the terminal, or what else.
-const focused = (page) => page.evaluate(() => {
-  const element = document.activeElement;
-  if (element.closest('#terminal')) {
-    return 'terminal';
-  }
-  if (element.closest('#menu')) {
-    return element.textContent;
-  }
-  return element.id || element.dataset.key || element.tagName;
-});
-
-const press = async (page, keyName, times = 1) => {
-  for (let i = 0; i < times; i += 1) {
-    await page.keyboard.press(keyName);
-  }
-};
 
 const ctrlD = async (page) => {
   await page.keyboard.down('Control');
@@ -218,18 +199,21 @@ describe('the keyboard with the terminal', () => {
   });
 });
 
+// Types line at each turn until the fight is over, for turns at most.
+async function everyTurn(page, line, turns) {
+  for (let turn = 0; turn < turns && await page.evaluate(() => window.kestoval.fighting); turn += 1) {
+    const before = await reads(page);
+    await page.keyboard.type(line);
+    await press(page, 'Enter');
+    await until(page, (n) => !window.kestoval.fighting || (window.kestoval.reading && window.kestoval.reads > n), before);
+  }
+}
+
 describe('back to Play', () => {
   // Ways a fight ends, played from the keyboard alone with the keypad shown; the mage's fall comes
   // last, since the mage keeps his wounds from fight to fight.
   const ENDINGS = [
-    { how: 'an escape', end: async (page) => {
-      for (let turn = 0; turn < 50 && await page.evaluate(() => window.kestoval.fighting); turn += 1) {
-        const before = await reads(page);
-        await page.keyboard.type('3');
-        await press(page, 'Enter');
-        await until(page, (n) => !window.kestoval.fighting || (window.kestoval.reading && window.kestoval.reads > n), before);
-      }
-    } },
+    { how: 'an escape', end: (page) => everyTurn(page, '3', 50) },
     { how: 'an unlisted number', end: async (page) => {
       await page.keyboard.type('7');
       await press(page, 'Enter');
@@ -243,12 +227,7 @@ describe('back to Play', () => {
       await press(page, 'Enter');
     } },
     { how: 'the mage\'s fall', end: async (page) => {
-      for (let turn = 0; turn < 200 && await page.evaluate(() => window.kestoval.fighting); turn += 1) {
-        const before = await reads(page);
-        await page.keyboard.type('1');
-        await press(page, 'Enter');
-        await until(page, (n) => !window.kestoval.fighting || (window.kestoval.reading && window.kestoval.reads > n), before);
-      }
+      await everyTurn(page, '1', 200);
       // The spell book ends no fight: the mage fell.
       assert.equal(await page.evaluate(() => window.kestoval.fighting), false, 'the mage never fell');
     } },

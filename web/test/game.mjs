@@ -73,3 +73,23 @@ export async function fightOver(page) {
   await until(page, () => !window.kestoval.reading);
   await waitForMenu(page);
 }
+
+// The focused control, as the tests name it: the menu's keys by their text, the page's buttons
+// by id or key, the terminal, or what else.
+export const focused = (page) => page.evaluate(() => {
+  const element = document.activeElement;
+  if (element.closest('#terminal')) {
+    return 'terminal';
+  }
+  if (element.closest('#menu')) {
+    return element.textContent;
+  }
+  return element.id || element.dataset.key || element.tagName;
+});
+
+// Presses a key of the keyboard, times over.
+export async function press(page, keyName, times = 1) {
+  for (let i = 0; i < times; i += 1) {
+    await page.keyboard.press(keyName);
+  }
+}

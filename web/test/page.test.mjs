@@ -6,7 +6,9 @@ import { readFile } from 'node:fs/promises';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { click, launch, open, openFor, serve, servedBrowser, sleep, until } from './browser.mjs';
-import { DESKTOP_MENU, canvasPng, comparedInPage, differingPixels, fightOver, nextRead, transcript, waitForMenu } from './game.mjs';
+import {
+  DESKTOP_MENU, canvasPng, comparedInPage, differingPixels, fightOver, focused, nextRead, press, transcript, waitForMenu,
+} from './game.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
 const FIRST_SCREEN = await readFile(join(here, 'first-screen.txt'), 'utf8');
@@ -262,24 +264,6 @@ describe('the web page', () => {
       consoleLines.slice(0, 5).join('\n'));
     assert.doesNotMatch(await transcript(page), /INFO: /);
   });
-
-  // The focused control, as the test names it: the menu's keys by their text, the page's buttons
-  // by id, the terminal, or what else.
-  const focused = (page) => page.evaluate(() => {
-    const element = document.activeElement;
-    if (element.closest('#terminal')) {
-      return 'terminal';
-    }
-    if (element.closest('#menu')) {
-      return element.textContent;
-    }
-    return element.id || element.dataset.key || element.tagName;
-  });
-  const press = async (page, keyName, times = 1) => {
-    for (let i = 0; i < times; i += 1) {
-      await page.keyboard.press(keyName);
-    }
-  };
 
   it('plays a whole game from the keyboard alone', async (t) => {
     const { page } = await start(t);

@@ -52,6 +52,23 @@ bool until_arrived(Step step, Arrived arrived) {
     return false;
 }
 
+// Sends an xdotool action to this window, then does step until arrived holds.
+// NOTE: now and then an event sent while other tests' windows come and go on the display never
+// reaches this window at all; one sent again does: twice more at most.
+template <typename Step, typename Arrived>
+bool send_until(const std::string& action, const std::string& argument, Step step,
+                Arrived arrived) {
+    for (int tries = 0; tries < 3; ++tries) {
+        if (!xdotool(action, argument)) {
+            return false;
+        }
+        if (until_arrived(step, arrived)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool button_down() {
     return glfwGetMouseButton(glfwGetCurrentContext(), GLFW_MOUSE_BUTTON_LEFT) == GLFW_PRESS;
 }
@@ -83,31 +100,19 @@ TEST(AnswerWindow, APressWhileTheConsoleWaitsActsOnNothing) {
     for (const Case& c : {Case{"in a wait", true, false}, Case{"at the menu", false, true}}) {
         SCOPED_TRACE(c.name);
         draw_frame();
-        ASSERT_TRUE(xdotool("mousedown", "1"));
         if (c.waited) {
-            ASSERT_TRUE(until_arrived(answer_window, button_down)) << "the press never came";
+            ASSERT_TRUE(send_until("mousedown", "1", answer_window, button_down))
+                << "the press never came";
             draw_frame();
         } else {
-            // NOTE: now and then a press sent while other tests' windows come and go on the
-            // display never reaches this window; one sent again does.
-            bool seen = false;
-            for (int tries = 0; tries < 3 && !seen; ++tries) {
-                if (tries > 0) {
-                    ASSERT_TRUE(xdotool("mouseup", "1"));
-                    ASSERT_TRUE(until_arrived(draw_frame, button_up));
-                    ASSERT_TRUE(xdotool("mousedown", "1"));
-                }
-                seen =
-                    until_arrived(draw_frame, [] { return IsMouseButtonDown(MOUSE_BUTTON_LEFT); });
-            }
-            ASSERT_TRUE(seen) << "the press never reached raylib (GLFW has it: " << button_down()
-                              << ")";
+            ASSERT_TRUE(send_until("mousedown", "1", draw_frame,
+                                   [] { return IsMouseButtonDown(MOUSE_BUTTON_LEFT); }))
+                << "the press never reached raylib (GLFW has it: " << button_down() << ")";
         }
         EXPECT_EQ(IsMouseButtonPressed(MOUSE_BUTTON_LEFT), c.pressed);
         EXPECT_EQ(IsMouseButtonDown(MOUSE_BUTTON_LEFT), c.pressed);
         // Its release reaches raylib whether or not the press did.
-        ASSERT_TRUE(xdotool("mouseup", "1"));
-        ASSERT_TRUE(until_arrived(c.waited ? answer_window : draw_frame, button_up))
+        ASSERT_TRUE(send_until("mouseup", "1", c.waited ? answer_window : draw_frame, button_up))
             << "the release never came";
         draw_frame();
         EXPECT_FALSE(IsMouseButtonDown(MOUSE_BUTTON_LEFT));
@@ -119,14 +124,12 @@ TEST(AnswerWindow, AKeyWhileTheConsoleWaitsActsOnNothing) {
         return glfwGetKey(glfwGetCurrentContext(), GLFW_KEY_A) == GLFW_PRESS;
     };
     draw_frame();
-    ASSERT_TRUE(xdotool("keydown", "a"));
-    ASSERT_TRUE(until_arrived(answer_window, key_down)) << "the key never came";
+    ASSERT_TRUE(send_until("keydown", "a", answer_window, key_down)) << "the key never came";
     draw_frame();
     EXPECT_FALSE(IsKeyPressed(KEY_A));
     EXPECT_FALSE(IsKeyDown(KEY_A));
     EXPECT_EQ(GetCharPressed(), 0);
-    ASSERT_TRUE(xdotool("keyup", "a"));
-    ASSERT_TRUE(until_arrived(answer_window, [&] { return !key_down(); }))
+    ASSERT_TRUE(send_until("keyup", "a", answer_window, [&] { return !key_down(); }))
         << "its release never came";
     draw_frame();
     EXPECT_FALSE(IsKeyDown(KEY_A));
@@ -137,8 +140,7 @@ TEST(AnswerWindow, AKeyWhileTheConsoleWaitsActsOnNothing) {
 TEST(AnswerWindow, EscapeWhileTheConsoleWaitsIsKeptForTheNextFrame) {
     draw_frame();
     ASSERT_FALSE(WindowShouldClose());
-    ASSERT_TRUE(xdotool("key", "Escape"));
-    ASSERT_TRUE(until_arrived(answer_window, [] {
+    ASSERT_TRUE(send_until("key", "Escape", answer_window, [] {
         return glfwWindowShouldClose(glfwGetCurrentContext()) != 0;
     })) << "Escape never came, or asked nothing";
     EXPECT_FALSE(WindowShouldClose()) << "raylib hears of it at its next frame";

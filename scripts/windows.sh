@@ -31,12 +31,12 @@
 # Xvfb of its own when DISPLAY is not set (a Wine program started without one leaves its prefix
 # unable to open a window until its server has ended).
 # With KESTOVAL_WERROR=ON in the environment (CI sets it), every warning is an error.
-# shellcheck source=scripts/common.sh
-. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-# shellcheck source=scripts/window_manager.sh
-. "$root/scripts/window_manager.sh"
-# shellcheck source=scripts/wine_prefix.sh
-. "$root/scripts/wine_prefix.sh"
+# shellcheck source=scripts/lib/common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+# shellcheck source=scripts/lib/window-manager.sh
+. "$root/scripts/lib/window-manager.sh"
+# shellcheck source=scripts/lib/wine-prefix.sh
+. "$root/scripts/lib/wine-prefix.sh"
 
 case "${1:-}" in
 "") ;;
@@ -202,7 +202,11 @@ start_failure() {
     ended_with_1 "from a Command Prompt" "the game did not end within 30 s" || return
     if [ -n "$manager" ]; then kill "$manager"; fi
     grep -qx 'cannot open a window: the display offers no OpenGL 3.3, which the game needs' \
-        start-failure.err || { echo "from a Command Prompt: standard error was:"; cat start-failure.err; return 1; }
+        start-failure.err || {
+        echo "from a Command Prompt: standard error was:"
+        cat start-failure.err
+        return 1
+    }
     echo "from a Command Prompt: no message box, status 1, standard error: $(cat start-failure.err)"
     rm -f start-failure.err
 }

@@ -11,10 +11,10 @@
 # fight waits for the player again, and "0" then Enter ends it; Quit ends the game with status
 # 0. What was answered is printed; the first thing that is not as it should be ends the script
 # with status 1.
-# shellcheck source=scripts/common.sh
-. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
-# shellcheck source=scripts/window_manager.sh
-. "$root/scripts/window_manager.sh"
+# shellcheck source=scripts/lib/common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
+# shellcheck source=scripts/lib/window-manager.sh
+. "$root/scripts/lib/window-manager.sh"
 
 program=${1:?PROGRAM.exe: the game}
 answer=$(realpath "${2:?WINDOW_ANSWER.exe}")

@@ -13,15 +13,20 @@
 #    starts the .exe under Wine: the menu, the window's class and icon, the fight, the requests
 #    and the command line (--help, --version, an unknown option), as on Linux, but for the cases
 #    named in LINUX_ONLY below.
-# 4. Among them, the Windows game's own: a start failure on a display without OpenGL 3.3
-#    (tests/e2e_start_failure_test.cpp): started with a console of its own, as a double-click
-#    starts it, the game shows the reason in a message box, kept as a picture in
-#    build/windows/start-failure.png, and ends with status 1 once it is answered; started from
-#    a Command Prompt, it shows none, and the reason is on standard error.
-# 5. A fight in a console of its own (scripts/wine-console.sh): the console is named after the
-#    game; the window answers Windows' WM_NULL past 5 s into a wait for the player, where
-#    Windows would call it "Not Responding"; Ctrl-Z then Enter ends one fight, and the next one
-#    reads the console again.
+#    Among them, the Windows game's own, under Wine alone:
+#      tests/e2e_start_failure_test.cpp   a start failure on a display without OpenGL 3.3:
+#                                         started with a console of its own, as a double-click
+#                                         starts it, the game shows the reason in a message box,
+#                                         kept as a picture in build/windows/start-failure.png,
+#                                         and ends with status 1 once it is answered; started
+#                                         from a Command Prompt, it shows none, and the reason
+#                                         is on standard error
+#      tests/e2e_own_console_test.cpp     a fight in a console of its own: the console is named
+#                                         after the game; the window answers Windows' WM_NULL
+#                                         past 5 s into a wait for the player, where Windows
+#                                         would call it "Not Responding"; Ctrl-Z then Enter
+#                                         ends one fight, and the next one reads the console
+#                                         again
 # What Wine cannot show is left out: the console brought in front of the window for a fight
 # (Wine 8 answers the game's SetForegroundWindow as done, but leaves the desktop's focus where
 # it was), and a console of Windows' own (see LINUX_ONLY).
@@ -32,8 +37,6 @@
 # With KESTOVAL_WERROR=ON in the environment (CI sets it), every warning is an error.
 # shellcheck source=scripts/lib/common.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
-# shellcheck source=scripts/lib/window-manager.sh
-. "$root/scripts/lib/window-manager.sh"
 # shellcheck source=scripts/lib/wine-prefix.sh
 . "$root/scripts/lib/wine-prefix.sh"
 
@@ -53,8 +56,8 @@ esac
 #                                         no end of input there, and the keys typed ahead stay
 #                                         in the terminal, out of the console's reach
 #   TheWindowAnswersAPing...              Wine cannot look into a pipe of Linux, so the game
-#                                         waits in the read there (step 5 pings the window
-#                                         of a game that reads its console)
+#                                         waits in the read there (e2e_own_console_test pings
+#                                         the window of a game that reads its console)
 #   Screenshots.MenuAndFightOfTheReadme   the README's pictures are the Linux game's
 readonly LINUX_ONLY='AWindowThatCannotOpenIsExplained|OnATerminal|TheWindowAnswersAPing|^Screenshots\.'
 # Wine's loader is started without address space randomisation (setarch -R), here, by ctest and
@@ -106,17 +109,6 @@ KESTOVAL_WINE_BASE=$base ctest --preset windows-e2e --parallel "$(nproc)" \
     --exclude-regex "$LINUX_ONLY"
 log "the end-to-end tests against the .exe under Wine in $((SECONDS - start)) s"
 
-# Step 5, in a prefix of its own.
-start=$SECONDS
-fight=$base.console-fight
-copy_prefix "$base" "$fight"
-status=0
-WINEPREFIX=$fight "$display" run scripts/wine-console.sh "$root/build/windows/combat-kestoval.exe" \
-    "$root/build/windows/tests/kestoval_window_answer.exe" 2>&1 | sed 's/^/    /' >&2 || status=$?
-WINEPREFIX=$fight "$wineserver" -k 2>/dev/null || true
-rm -rf "$fight"
-[ "$status" -eq 0 ] || die "a fight in a console of its own under Wine is not as it should be"
-log "a fight in a console of its own under Wine in $((SECONDS - start)) s"
 # Every run had a registry of its own: the prefix's is as it was made.
 [ "$(registry_digest "$base")" = "$made" ] || die "a run under Wine rewrote the Wine prefix's registry"
 rm -rf "$base"

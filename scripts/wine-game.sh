@@ -2,10 +2,11 @@
 # The Windows game under Wine, as the Linux build's end-to-end tests and the package check start
 # it (scripts/windows.sh, scripts/package-check.sh):
 #
-#   KESTOVAL_WINE_BASE=FOLDER scripts/wine-game.sh [PROGRAM.exe] [ARGUMENT...]
+#   KESTOVAL_WINE_BASE=FOLDER [KESTOVAL_WINE_RUN=RUN] scripts/wine-game.sh [PROGRAM.exe] [ARGUMENT...]
 #
-# PROGRAM.exe is build/windows/combat-kestoval.exe when the first argument does not end in .exe;
-# the ARGUMENTs go to the game. FOLDER is a Wine prefix made
+# PROGRAM.exe is build/windows/combat-kestoval.exe when the first argument does not end in .exe
+# (it may be one of Wine's own, start.exe or cmd.exe, that starts the game); the ARGUMENTs go
+# to it. FOLDER is a Wine prefix made
 # beforehand (scripts/windows.sh makes one per run under the build folder); every start of the
 # game gets a prefix of its own beside it, hard links to FOLDER's files but for its registry
 # (lib/wine-prefix.sh), so that games started at once share no Wine server and no registry, and one
@@ -30,7 +31,15 @@ fi
 base=${KESTOVAL_WINE_BASE:?KESTOVAL_WINE_BASE must name the Wine prefix to start from}
 readonly wine=/usr/lib/wine/wine64 wineserver=/usr/lib/wine/wineserver
 
-WINEPREFIX=$(mktemp -d "$base.run.XXXXXX")
+# With KESTOVAL_WINE_RUN, the run's prefix is made there (a folder that does not exist yet),
+# rather than beside FOLDER: a test can then run another Windows program beside the game, in
+# the game's prefix and Wine server.
+if [ -n "${KESTOVAL_WINE_RUN:-}" ]; then
+    WINEPREFIX=$KESTOVAL_WINE_RUN
+    mkdir "$WINEPREFIX"
+else
+    WINEPREFIX=$(mktemp -d "$base.run.XXXXXX")
+fi
 export WINEPREFIX WINEDEBUG=${WINEDEBUG:--all}
 # NOTE: Mesa's software OpenGL draws with threads of its own, which now and then crashed Wine's
 # process at its end, once the window was closed; drawn by the game's thread alone, it does not.

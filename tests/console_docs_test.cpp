@@ -170,6 +170,36 @@ TEST_P(SpellTable, ListsTheCatalogue) {
 INSTANTIATE_TEST_SUITE_P(Documents, SpellTable,
                          ::testing::ValuesIn(documents(KESTOVAL_SPELL_TABLES)), case_name);
 
+// The columns of the Windows README's table line up in a plain-text reader: every bar of every
+// line stands where the heading's does (an arrow takes one column).
+TEST(WindowsReadme, SpellTableColumnsLineUp) {
+    const std::vector<std::string> lines =
+        lines_of_file(BUILD_ROOT, "packaging/windows/README.txt");
+    ASSERT_FALSE(lines.empty()) << "the build made no packaging/windows/README.txt";
+    const auto bars = [](const std::string& line) {
+        std::vector<std::size_t> columns;
+        std::size_t column = 0;
+        for (const char c : line) {
+            if ((static_cast<unsigned char>(c) & 0xC0U) == 0x80U) {
+                continue; // a UTF-8 character's continuation byte
+            }
+            if (c == '|') {
+                columns.push_back(column);
+            }
+            ++column;
+        }
+        return columns;
+    };
+    const auto heading = std::ranges::find_if(
+        lines, [](const std::string& line) { return line.starts_with("| spell "); });
+    ASSERT_NE(heading, lines.end()) << "README.txt has no spells' table";
+    std::size_t rows = 0;
+    for (auto line = heading; line != lines.end() && line->starts_with("|"); ++line, ++rows) {
+        EXPECT_EQ(bars(*line), bars(*heading)) << *line;
+    }
+    EXPECT_EQ(rows, catalogue().size() + 2) << "the heading, its rule and a row a spell";
+}
+
 // README.md's table, between its markers, is the one the build made from the catalogue.
 TEST(Readme, HoldsTheSpellTableOfTheBuild) {
     const std::vector<std::string> readme = lines_of_file(SOURCE_ROOT, "README.md");
@@ -180,10 +210,15 @@ TEST(Readme, HoldsTheSpellTableOfTheBuild) {
         readme, [](const std::string& line) { return line.starts_with("<!-- The spells' table"); });
     const auto end = std::find(begin, readme.end(), "<!-- The end of the spells' table -->");
     ASSERT_NE(end, readme.end()) << "README.md has no spells' table between its markers";
-    std::vector<std::string> expected = {""};
-    expected.insert(expected.end(), made.begin(), made.end());
-    expected.emplace_back("");
-    EXPECT_EQ(std::vector<std::string>(begin + 1, end), expected)
+    std::string copied;
+    for (auto line = begin + 1; line != end; ++line) {
+        copied += *line + "\n";
+    }
+    std::string expected = "\n";
+    for (const std::string& line : made) {
+        expected += line + "\n";
+    }
+    EXPECT_EQ(copied, expected + "\n")
         << "README.md's spells' table is not the catalogue's: write it anew with\n"
            "  cmake --build --preset test --target kestoval_readme_spells";
 }

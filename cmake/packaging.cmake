@@ -83,13 +83,12 @@ else()
   message(STATUS "rsvg-convert not found: only the scalable icon is installed")
 endif()
 
-# The manual page and the changelog, compressed as Debian ships them (no time stamp in the
-# gzip header, so that the package is reproducible).
-configure_file(${_pkg}/${KESTOVAL_PACKAGE}.6 ${_out}/${KESTOVAL_PACKAGE}.6 @ONLY)
+# The manual page (its spells' table made by spell_documents.cmake) and the changelog, compressed
+# as Debian ships them (no time stamp in the gzip header, so that the package is reproducible).
 find_program(KESTOVAL_GZIP gzip REQUIRED)
 add_custom_command(OUTPUT ${_out}/${KESTOVAL_PACKAGE}.6.gz
-  COMMAND ${KESTOVAL_GZIP} -9nf --keep ${_out}/${KESTOVAL_PACKAGE}.6
-  DEPENDS ${_out}/${KESTOVAL_PACKAGE}.6 VERBATIM)
+  COMMAND ${KESTOVAL_GZIP} -9nf --keep ${KESTOVAL_MAN_PAGE}
+  DEPENDS ${KESTOVAL_MAN_PAGE} VERBATIM)
 add_custom_command(OUTPUT ${_out}/changelog.gz
   COMMAND ${KESTOVAL_GZIP} -9n --stdout ${_pkg}/changelog > ${_out}/changelog.gz
   DEPENDS ${_pkg}/changelog)
@@ -128,7 +127,7 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "The window shows the main menu and, during a fight, a stat panel with\n"
   "coloured bars for every combatant. The fight itself is played in a\n"
   "terminal, one number at a time: pick an action, type the direction codes\n"
-  "of one of six spells, choose its target. Shields take the damage first,\n"
+  "of a spell, choose its target. Shields take the damage first,\n"
   "enemies may miss, and a speed countdown decides who acts next.\n"
   "\n"
   "The game needs an X display; the launcher opens a terminal for the fight.")

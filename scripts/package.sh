@@ -147,7 +147,7 @@ package_windows() {
     cmake --install build/windows-release --prefix "$stage/$name" --strip >&2
     # Text files for Windows: CR LF line ends, whatever their source has.
     crlf() { sed 's/\r$//; s/$/\r/' "$1" >"$2"; }
-    crlf packaging/windows/README.txt "$stage/$name/README.txt"
+    crlf build/windows-release/packaging/windows/README.txt "$stage/$name/README.txt"
     # The title names the version, and its underline is as long as the title.
     title="Combat Kestoval $version for Windows"
     sed -i "1s/.*/$title\r/; 2s/.*/$(printf '%*s' "${#title}" '' | tr ' ' =)\r/" \

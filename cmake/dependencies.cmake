@@ -132,8 +132,10 @@ if(KESTOVAL_RAYLIB STREQUAL "web")
   # raylib's web platform calls two GLFW functions that emscripten's GLFW lacks: the game's
   # stand-ins declare them (and define them, linked with the game). The link options raylib
   # gives its users would replace the page's own list of exported functions.
+  # rlgl.h defines two names again that emscripten's GL headers define (WebGL 1 has one
+  # framebuffer target): raylib's own stand.
   target_compile_options(raylib PRIVATE
-    "SHELL:-include ${PROJECT_SOURCE_DIR}/web/glfw_stand_ins.h")
+    "SHELL:-include ${PROJECT_SOURCE_DIR}/web/glfw_stand_ins.h" -Wno-macro-redefined)
   set_property(TARGET raylib PROPERTY INTERFACE_LINK_OPTIONS "")
   target_link_options(kestoval_raylib INTERFACE -sUSE_GLFW=3)
 else()

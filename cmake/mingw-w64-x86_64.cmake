@@ -15,13 +15,12 @@ set(CMAKE_RC_COMPILER ${KESTOVAL_MINGW_TRIPLE}-windres)
 # of MinGW's beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
-# The C libraries built for the program (GLFW and raylib, by scripts/deps.sh --windows) get the
+# The C libraries compiled for the program (GLFW and raylib) get the
 # hardening of Debian's packages that MinGW-w64 offers: the stack protector, the fortified string
 # and stdio functions of its headers (_FORTIFY_SOURCE 2; they have no level 3), and format strings
 # that cannot be written to. Stack clash protection is Windows' own (every large frame probes its
 # pages), control flow marks are not what Windows checks, and read-only relocations and immediate
 # binding are ELF's. A program linking these libraries links libssp (-fstack-protector-strong).
-# This file's digest names the libraries' prefix in the cache: a change here builds them anew.
 set(CMAKE_C_FLAGS_INIT
   "-fstack-protector-strong -D_FORTIFY_SOURCE=2 -Wformat -Werror=format-security")
 

@@ -1,8 +1,8 @@
 # The Windows build, made on Debian with MinGW-w64 (scripts/deps.sh --windows installs it): the
 # 64-bit compilers of the posix thread model, whose C++ threads GoogleTest needs, and windres for
-# the program's icon and version. The libraries built for Windows are found under the prefixes
-# of CMAKE_PREFIX_PATH, never on the machine itself; programs built here run under Wine, which
-# is how ctest runs the tests.
+# the program's icon and version. What the program links is compiled in the build (raylib, GLFW,
+# GoogleTest) or found in MinGW-w64's own root, never on the machine itself; programs built here
+# run under Wine, which is how ctest runs the tests.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -24,11 +24,8 @@ set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 set(CMAKE_C_FLAGS_INIT
   "-fstack-protector-strong -D_FORTIFY_SOURCE=2 -Wformat -Werror=format-security")
 
-# The target's own root, and the prefixes of the libraries built for it.
+# The target's own root.
 set(CMAKE_FIND_ROOT_PATH /usr/${KESTOVAL_MINGW_TRIPLE})
-if(CMAKE_PREFIX_PATH)
-  list(APPEND CMAKE_FIND_ROOT_PATH ${CMAKE_PREFIX_PATH})
-endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

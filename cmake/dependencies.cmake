@@ -151,6 +151,24 @@ elseif(NOT KESTOVAL_RAYLIB STREQUAL "web")
   find_package(Threads REQUIRED)
   target_link_libraries(kestoval_raylib INTERFACE Threads::Threads ${CMAKE_DL_LIBS} m)
 endif()
+# raylib and GLFW compile through ccache where it is installed, in every build, the packages'
+# too: their sources (outside the clone) and flags are the same from one build folder to the
+# next, so another clone, or the packages built again to prove them reproducible, takes their
+# objects from the cache. The game's own code goes through it only where
+# KESTOVAL_COMPILER_CACHE asks (CMakeLists.txt), and is compiled anew in the packages' builds.
+find_program(KESTOVAL_CCACHE ccache)
+foreach(_kestoval_target raylib glfw)
+  if(NOT KESTOVAL_CCACHE OR NOT TARGET ${_kestoval_target})
+    continue()
+  endif()
+  get_target_property(_kestoval_imported ${_kestoval_target} IMPORTED)
+  get_target_property(_kestoval_launcher ${_kestoval_target} C_COMPILER_LAUNCHER)
+  if(NOT _kestoval_imported AND NOT _kestoval_launcher)
+    set_target_properties(${_kestoval_target} PROPERTIES C_COMPILER_LAUNCHER
+      "${CMAKE_COMMAND};-E;env;CCACHE_BASEDIR=${PROJECT_SOURCE_DIR};${KESTOVAL_CCACHE}")
+  endif()
+endforeach()
+
 if(_kestoval_glfw)
   string(PREPEND _kestoval_glfw ", with ")
 endif()

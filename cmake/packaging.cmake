@@ -23,7 +23,12 @@ set(KESTOVAL_SCREENSHOTS_URL "" CACHE STRING
 
 # Debian puts games in /usr/games, and their documentation under the package's name.
 set(KESTOVAL_INSTALL_GAMESDIR games CACHE STRING "Where the program goes, relative to the prefix")
-set(CMAKE_INSTALL_DOCDIR share/doc/${KESTOVAL_PACKAGE} CACHE PATH "Documentation (DATAROOTDIR/doc/combat-kestoval)")
+# raylib's and GLFW's own lists have read GNUInstallDirs already, which leaves the documentation's
+# folder empty in the cache (named after the project that reads it): an empty one is the game's.
+set(CMAKE_INSTALL_DOCDIR "" CACHE PATH "Documentation (DATAROOTDIR/doc/combat-kestoval)")
+if(CMAKE_INSTALL_DOCDIR STREQUAL "")
+  set(CMAKE_INSTALL_DOCDIR share/doc/${KESTOVAL_PACKAGE})
+endif()
 include(GNUInstallDirs)
 
 install(TARGETS kestoval_game RUNTIME DESTINATION ${KESTOVAL_INSTALL_GAMESDIR})

@@ -358,27 +358,32 @@ if [ "$commands" -eq 0 ] || [ "$hardened" -ne "$commands" ]; then
     die "$hardened of the game's $commands sources are compiled with _FORTIFY_SOURCE and the stack protector"
 fi
 log "the .exe: the stack protector linked in; the game's $commands sources compiled with -fstack-protector-strong and _FORTIFY_SOURCE=2"
-# GLFW and raylib, as linked in from the prefix that build found (scripts/deps.sh --windows): the
-# note of the prefix gives the flags each was compiled with, and the objects of the static
-# libraries call the stack protector where a function has an array (not every one has).
-libs=$(sed -n 's/^_KESTOVAL_RAYLIB_PREFIX:INTERNAL=//p' build/windows-release/CMakeCache.txt)
-[ -f "$libs/.kestoval-deps" ] || die "build/windows-release names no prefix of the Windows libraries"
+# GLFW and raylib, as that build compiled them: its compile commands give the flags of each of
+# their sources, and the objects of their static libraries call the stack protector where a
+# function has an array (not every one has).
 readonly LIB_HARDENING="-fstack-protector-strong -D_FORTIFY_SOURCE=2 -Wformat -Werror=format-security"
 for lib in glfw3 raylib; do
-    flags=$(sed -n "s/^$lib-cflags=//p" "$libs/.kestoval-deps")
-    [[ " $flags " == *" $LIB_HARDENING "* ]] ||
-        die "$lib for Windows was compiled without $LIB_HARDENING (its flags: ${flags:-none noted})"
-    objects=$(x86_64-w64-mingw32-ar t "$libs/lib/lib$lib.a" | wc -l)
-    guarded=$(x86_64-w64-mingw32-nm -A "$libs/lib/lib$lib.a" | grep -c ' U __stack_chk_fail$' || true)
+    archive=$(find build/windows-release/_deps -name "lib$lib.a" | head -n1)
+    [ -n "$archive" ] || die "build/windows-release compiled no lib$lib.a"
+    # The commands of the library's C sources, whose objects go to its own folder of _deps.
+    sources=$(grep "\"command\": .* -o _deps/${lib%3}/.*\.c\.obj " \
+        build/windows-release/compile_commands.json || true)
+    commands=$(grep -c . <<<"$sources" || true)
+    hardened=$(grep -c -F -- " $LIB_HARDENING " <<<"$sources" || true)
+    if [ "$commands" -eq 0 ] || [ "$hardened" -ne "$commands" ]; then
+        die "$hardened of $lib's $commands sources for Windows are compiled with $LIB_HARDENING"
+    fi
+    objects=$(x86_64-w64-mingw32-ar t "$archive" | wc -l)
+    guarded=$(x86_64-w64-mingw32-nm -A "$archive" | grep -c ' U __stack_chk_fail$' || true)
     [ "$guarded" -gt 0 ] || die "no object of lib$lib.a calls __stack_chk_fail: no stack protector"
     # The fortified functions whose checks are left to run time: raylib's copies of strings and
     # buffers into arrays of a known size. GLFW's are all decided when it is compiled.
-    fortified=$(x86_64-w64-mingw32-nm -A "$libs/lib/lib$lib.a" |
+    fortified=$(x86_64-w64-mingw32-nm -A "$archive" |
         sed -n 's/^[^:]*:\([^:]*\):.* U __[a-z]*_chk$/\1/p' | sort -u | wc -l)
     if [ "$lib" = raylib ] && [ "$fortified" -eq 0 ]; then
         die "no object of libraylib.a calls a fortified function (__memcpy_chk...): no _FORTIFY_SOURCE"
     fi
-    log "lib$lib.a for Windows: compiled with $LIB_HARDENING; of its $objects objects, $guarded call __stack_chk_fail, $fortified a fortified function"
+    log "lib$lib.a for Windows: its $commands sources compiled with $LIB_HARDENING; of its $objects objects, $guarded call __stack_chk_fail, $fortified a fortified function"
 done
 fortified=$(grep -o ' T __[a-z]*_chk$' <<<"$symbols" | tr -d '\n' | sed 's/ T / /g') || true
 [ -n "$fortified" ] || die "the program links in no fortified function of libssp (__memcpy_chk...)"

@@ -63,15 +63,18 @@ endfunction()
 # ------------------------------------------------------------------- the installed raylib
 if(KESTOVAL_RAYLIB STREQUAL "desktop")
   find_package(PkgConfig REQUIRED)
-  pkg_check_modules(RAYLIB QUIET IMPORTED_TARGET raylib>=${KESTOVAL_RAYLIB_MIN_VERSION})
+  pkg_check_modules(KESTOVAL_INSTALLED_RAYLIB QUIET IMPORTED_TARGET
+    raylib>=${KESTOVAL_RAYLIB_MIN_VERSION})
 endif()
-if(RAYLIB_FOUND)
+if(KESTOVAL_INSTALLED_RAYLIB_FOUND)
   add_library(kestoval_raylib INTERFACE)
   # A shared raylib links GLFW for itself; the game's entry calls GLFW too (for the mouse
   # button's events), so it links it by name.
-  pkg_check_modules(GLFW REQUIRED IMPORTED_TARGET glfw3)
-  target_link_libraries(kestoval_raylib INTERFACE PkgConfig::RAYLIB PkgConfig::GLFW)
-  message(STATUS "raylib ${RAYLIB_VERSION}: installed, ${RAYLIB_PREFIX}")
+  pkg_check_modules(KESTOVAL_INSTALLED_GLFW REQUIRED IMPORTED_TARGET glfw3)
+  target_link_libraries(kestoval_raylib INTERFACE PkgConfig::KESTOVAL_INSTALLED_RAYLIB
+    PkgConfig::KESTOVAL_INSTALLED_GLFW)
+  message(STATUS "raylib ${KESTOVAL_INSTALLED_RAYLIB_VERSION}: installed, "
+    "${KESTOVAL_INSTALLED_RAYLIB_PREFIX}")
   return()
 endif()
 

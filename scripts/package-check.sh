@@ -8,8 +8,9 @@
 #    again by scripts/package.sh; the new one holds no stray and has the first build's bytes.
 # 1. The .deb: lintian reports no error and no warning (what remains is overridden with its
 #    reason) and no unprotected functions; its fields, a stripped program without a run path,
-#    and one version everywhere. The program passes hardening-check, needs no shared raylib or
-#    GLFW, and no symbol of glibc newer than 2.35 or of libstdc++ newer than GCC 11's (what the
+#    and one version everywhere. The program passes hardening-check, and raylib's and GLFW's
+#    sources in its build were each compiled with Debian's hardening flags (the build's compile
+#    commands). It needs no shared raylib or GLFW, and no symbol of glibc newer than 2.35 or of libstdc++ newer than GCC 11's (what the
 #    README promises).
 #    When the work tree has no uncommitted change: reprotest builds the packages twice more,
 #    from clones in other paths, under another umask, time zone and locale, and all three
@@ -32,11 +33,12 @@
 #    below. It is hardened: ASLR (64-bit) and a data execution guard in its header, with its
 #    relocations; the stack protector in the build it is stripped from (libssp's functions
 #    linked in), which stripped gives the zip's bytes, and _FORTIFY_SOURCE on every source; GLFW
-#    and raylib compiled with both and with -Werror=format-security, their objects calling the
-#    stack protector. Its header's
-#    time stamp is SOURCE_DATE_EPOCH. Its resources hold the manifest (asInvoker, Windows 10 and
-#    11, not DPI-aware) and a copyright line. Unpacked, it plays one fight from a pipe under Wine, whose output is the Linux
-#    game's (LF line ends, UTF-8 names), then ends with status 0 after a click on "Quit".
+#    and raylib compiled with both and with -Werror=format-security (the build's compile
+#    commands), their objects calling the stack protector. Its header's time stamp is
+#    SOURCE_DATE_EPOCH. Its resources hold the manifest (asInvoker, Windows 10 and 11, not
+#    DPI-aware) and a copyright line. Unpacked, it plays one fight from a pipe under Wine, whose
+#    output is the Linux game's (LF line ends, UTF-8 names), then ends with status 0 after a
+#    click on "Quit".
 # It prints the time of the package build, of piuparts and of the fresh-root check. Every wait
 # is bounded.
 # shellcheck source=scripts/common.sh
@@ -141,6 +143,20 @@ needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n
 log "NEEDED: $needed"
 if grep -Eq 'raylib|glfw' <<<"$needed"; then die "the program needs a shared raylib or GLFW"; fi
 hardening-check "$program" >&2 || die "hardening-check fails on the program"
+# raylib and GLFW, linked in, as the release build compiled them: each of their C sources with
+# every hardening flag of Debian's packages, as its compile_commands.json gives the commands.
+for lib in glfw raylib; do
+    commands=$(grep "\"command\": .* -o _deps/$lib/[^ ]*\.c\.o " build/release/compile_commands.json ||
+        true)
+    count=$(grep -c . <<<"$commands" || true)
+    [ "$count" -gt 0 ] || die "build/release compiled no source of $lib"
+    for flag in -fstack-protector-strong -fstack-clash-protection -fcf-protection \
+        -D_FORTIFY_SOURCE=2 -Werror=format-security -O2; do
+        with=$(grep -c -F -- " $flag " <<<"$commands" || true)
+        [ "$with" -eq "$count" ] || die "$with of $lib's $count sources are compiled with $flag"
+    done
+    log "$lib, linked in: its $count sources compiled with Debian's hardening flags"
+done
 # The program answers --version without a display, with the package's version; the manual page
 # documents the options its usage names.
 [ "$(env -u DISPLAY "$program" --version)" = "Combat Kestoval $version" ] ||

@@ -44,10 +44,11 @@ seconds() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", b - a }'; }
 
 # Runs the README's play command in the root and checks the menu and "Quit", with the X
 # harness's command on an X server of its own, outside the root. The first play builds the
-# game: its window may take as long as a build.
-check_play() { # check_play ROOT LOGDIR
+# game, through the compiler cache that the suite's test builds keep: its window may take as
+# long as a build.
+check_play() { # check_play ROOT LOGDIR CCACHE
     local root=$1 logs=$2
-    env -u DISPLAY -u WAYLAND_DISPLAY "$DISPLAY_COMMAND" check-menu --wait 300 \
+    KESTOVAL_ROOT_CCACHE=$3 env -u DISPLAY -u WAYLAND_DISPLAY "$DISPLAY_COMMAND" check-menu --wait 300 \
         --screenshot "$logs/menu.png" "$here/fresh-root.sh" run "$root" \
         sh -c "cd $CLONE && exec scripts/play.sh" </dev/null >"$logs/play.log" 2>&1
 }
@@ -140,7 +141,7 @@ run_suite() { # run_suite SUITE ROOT LOGDIR
         return 1
     fi
     t0=$(now)
-    check_play "$root" "$logs" || {
+    check_play "$root" "$logs" "$compiled" || {
         WHY="the play command failed"
         return 1
     }

@@ -39,9 +39,7 @@ shellcheck "${scripts[@]}" || failed+=(shellcheck)
 
 banner shfmt
 readonly SHFMT_FLAGS=(-i 4)
-# NOTE: scripts/deps.sh keeps its 2 spaces until its rewrite has landed; it is formatted then.
-mapfile -t formatted < <(printf '%s\n' "${scripts[@]}" | grep -vx scripts/deps.sh)
-shfmt "${SHFMT_FLAGS[@]}" -d "${formatted[@]}" || failed+=(shfmt)
+shfmt "${SHFMT_FLAGS[@]}" -d "${scripts[@]}" || failed+=(shfmt)
 
 banner tidy
 # A finding fails the compilation of its file; -k 0 goes on with the others.

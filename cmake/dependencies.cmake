@@ -129,6 +129,10 @@ if(_kestoval_raylib_version VERSION_LESS KESTOVAL_RAYLIB_MIN_VERSION)
     "older than ${KESTOVAL_RAYLIB_MIN_VERSION}: run ${_kestoval_deps_command} again.")
 endif()
 
+# raylib's own list would link OpenGL, GLU and X11's session libraries into the game: GLFW
+# opens OpenGL itself at run time, and a game that needs none at its start can say that the
+# machine has none. What the game links is named below.
+set_property(TARGET raylib PROPERTY INTERFACE_LINK_LIBRARIES "")
 add_library(kestoval_raylib INTERFACE)
 target_link_libraries(kestoval_raylib INTERFACE raylib)
 if(KESTOVAL_RAYLIB STREQUAL "web")
@@ -151,8 +155,10 @@ if(KESTOVAL_RAYLIB STREQUAL "windows")
   target_link_libraries(kestoval_raylib INTERFACE opengl32 gdi32 winmm)
   target_link_options(kestoval_raylib INTERFACE -fstack-protector-strong)
 elseif(NOT KESTOVAL_RAYLIB STREQUAL "web")
+  # What raylib calls of X11 (the window's handle), of the threads library and of the loader.
+  find_package(X11 REQUIRED)
   find_package(Threads REQUIRED)
-  target_link_libraries(kestoval_raylib INTERFACE Threads::Threads ${CMAKE_DL_LIBS} m)
+  target_link_libraries(kestoval_raylib INTERFACE X11::X11 Threads::Threads ${CMAKE_DL_LIBS} m)
 endif()
 # raylib and GLFW compile through ccache where it is installed, in every build, the packages'
 # too: their sources (outside the clone) and flags are the same from one build folder to the

@@ -335,7 +335,7 @@ build_raylib() { # build_raylib DEPS MIRROR OWN_GLFW(0|1) [HARDENED(0|1)]
 
 # Builds raylib for the web page with emscripten into DEPS; prints the prefix. raylib's web
 # platform calls two GLFW functions that emscripten's GLFW lacks: the repository's
-# web/glfw_stand_ins.h declares them, and is part of what the prefix was built from.
+# src/platform/web/glfw_stand_ins.h declares them, and is part of what the prefix was built from.
 build_raylib_web() { # build_raylib_web DEPS MIRROR STAND_INS
   local deps=$1 mirror=$2 stand_ins=$3
   private_apt "$deps/apt" "$mirror"
@@ -550,7 +550,7 @@ main() {
   local prefix
   if [ "$web" -eq 1 ]; then
     local stand_ins
-    stand_ins=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/web/glfw_stand_ins.h
+    stand_ins=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/src/platform/web/glfw_stand_ins.h
     ensure_debs "${want[@]}" dpkg-dev xz-utils
     if prefix=$(finished_web_prefix "$deps/web" "$stand_ins"); then
       log "raylib for the web: reusing $(tr '\n' ' ' <"$prefix/.kestoval-deps")built earlier in $prefix"

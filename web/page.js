@@ -9,7 +9,7 @@
 // What the game writes to its standard output and error appears in the terminal, line by line,
 // as on a desktop terminal; raylib's own log lines go to the browser's console instead. What the
 // player types is edited (line_editor.js) and queued line by line for the game's standard input
-// (terminal_page.cpp reads it).
+// (src/platform/web/terminal.cpp reads it).
 
 // sharp.js first: it hears of the game's GL context as the game makes it, once this module has
 // wired the page (at its end).
@@ -469,7 +469,7 @@ function fightEnded() {
   }
 }
 
-// The game's side of the queue (terminal_page.cpp).
+// The game's side of the queue (src/platform/web/terminal.cpp).
 const input = {
   // Copies at most capacity bytes of what was typed to the game's memory at address; answers
   // how many, 0 for the end of input, -1 when nothing was typed.

@@ -5,8 +5,8 @@
 // each kind, one line each.
 
 #include "build_paths.h"
+#include "records.h"
 #include "spells.h"
-#include "support.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-// sharp: the game's window drawn at the screen's own pixels, at whatever size the page shows it.
+// device_pixels: the game's window drawn at the screen's own pixels, at whatever size the page shows it.
 //
 // The game draws a 1200 x 600 picture, and measures its screen once, at that size. The canvas'
 // drawing buffer here follows the canvas' displayed size in device pixels instead (its CSS size

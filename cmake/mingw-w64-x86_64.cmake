@@ -1,8 +1,8 @@
 # The Windows build, made on Debian with MinGW-w64 (scripts/deps.sh --windows installs it): the
 # 64-bit compilers of the posix thread model, whose C++ threads GoogleTest needs, and windres for
-# the program's icon and version. The libraries built for Windows are found under the prefixes
-# of CMAKE_PREFIX_PATH, never on the machine itself; programs built here run under Wine, which
-# is how ctest runs the tests.
+# the program's icon and version. What the program links is compiled in the build (raylib, GLFW,
+# GoogleTest) or found in MinGW-w64's own root, never on the machine itself; programs built here
+# run under Wine, which is how ctest runs the tests.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -15,21 +15,17 @@ set(CMAKE_RC_COMPILER ${KESTOVAL_MINGW_TRIPLE}-windres)
 # of MinGW's beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
 
-# The C libraries built for the program (GLFW and raylib, by scripts/deps.sh --windows) get the
+# The C libraries compiled for the program (GLFW and raylib) get the
 # hardening of Debian's packages that MinGW-w64 offers: the stack protector, the fortified string
 # and stdio functions of its headers (_FORTIFY_SOURCE 2; they have no level 3), and format strings
 # that cannot be written to. Stack clash protection is Windows' own (every large frame probes its
 # pages), control flow marks are not what Windows checks, and read-only relocations and immediate
 # binding are ELF's. A program linking these libraries links libssp (-fstack-protector-strong).
-# This file's digest names the libraries' prefix in the cache: a change here builds them anew.
 set(CMAKE_C_FLAGS_INIT
   "-fstack-protector-strong -D_FORTIFY_SOURCE=2 -Wformat -Werror=format-security")
 
-# The target's own root, and the prefixes of the libraries built for it.
+# The target's own root.
 set(CMAKE_FIND_ROOT_PATH /usr/${KESTOVAL_MINGW_TRIPLE})
-if(CMAKE_PREFIX_PATH)
-  list(APPEND CMAKE_FIND_ROOT_PATH ${CMAKE_PREFIX_PATH})
-endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

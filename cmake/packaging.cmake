@@ -23,7 +23,12 @@ set(KESTOVAL_SCREENSHOTS_URL "" CACHE STRING
 
 # Debian puts games in /usr/games, and their documentation under the package's name.
 set(KESTOVAL_INSTALL_GAMESDIR games CACHE STRING "Where the program goes, relative to the prefix")
-set(CMAKE_INSTALL_DOCDIR share/doc/${KESTOVAL_PACKAGE} CACHE PATH "Documentation (DATAROOTDIR/doc/combat-kestoval)")
+# raylib's and GLFW's own lists have read GNUInstallDirs already, which leaves the documentation's
+# folder empty in the cache (named after the project that reads it): an empty one is the game's.
+set(CMAKE_INSTALL_DOCDIR "" CACHE PATH "Documentation (DATAROOTDIR/doc/combat-kestoval)")
+if(CMAKE_INSTALL_DOCDIR STREQUAL "")
+  set(CMAKE_INSTALL_DOCDIR share/doc/${KESTOVAL_PACKAGE})
+endif()
 include(GNUInstallDirs)
 
 install(TARGETS kestoval_game RUNTIME DESTINATION ${KESTOVAL_INSTALL_GAMESDIR})
@@ -83,13 +88,12 @@ else()
   message(STATUS "rsvg-convert not found: only the scalable icon is installed")
 endif()
 
-# The manual page and the changelog, compressed as Debian ships them (no time stamp in the
-# gzip header, so that the package is reproducible).
-configure_file(${_pkg}/${KESTOVAL_PACKAGE}.6 ${_out}/${KESTOVAL_PACKAGE}.6 @ONLY)
+# The manual page (its spells' table made by spell_documents.cmake) and the changelog, compressed
+# as Debian ships them (no time stamp in the gzip header, so that the package is reproducible).
 find_program(KESTOVAL_GZIP gzip REQUIRED)
 add_custom_command(OUTPUT ${_out}/${KESTOVAL_PACKAGE}.6.gz
-  COMMAND ${KESTOVAL_GZIP} -9nf --keep ${_out}/${KESTOVAL_PACKAGE}.6
-  DEPENDS ${_out}/${KESTOVAL_PACKAGE}.6 VERBATIM)
+  COMMAND ${KESTOVAL_GZIP} -9nf --keep ${KESTOVAL_MAN_PAGE}
+  DEPENDS ${KESTOVAL_MAN_PAGE} VERBATIM)
 add_custom_command(OUTPUT ${_out}/changelog.gz
   COMMAND ${KESTOVAL_GZIP} -9n --stdout ${_pkg}/changelog > ${_out}/changelog.gz
   DEPENDS ${_pkg}/changelog)
@@ -128,7 +132,7 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "The window shows the main menu and, during a fight, a stat panel with\n"
   "coloured bars for every combatant. The fight itself is played in a\n"
   "terminal, one number at a time: pick an action, type the direction codes\n"
-  "of one of six spells, choose its target. Shields take the damage first,\n"
+  "of a spell, choose its target. Shields take the damage first,\n"
   "enemies may miss, and a speed countdown decides who acts next.\n"
   "\n"
   "The game needs an X display; the launcher opens a terminal for the fight.")

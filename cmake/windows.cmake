@@ -57,8 +57,8 @@ target_link_options(kestoval_game PRIVATE -Wl,--no-insert-timestamp
 # names it too: every program that links the game's library gets it.
 # NOTE: the fortified functions decide every check of today's code as it is compiled (the one
 # buffer the game writes, a log line's, has a size known there): they add no call to the
-# program, and guard the code to come. GLFW and raylib get the same flags, with format strings
-# that cannot be written to, from the toolchain file as scripts/deps.sh builds them.
+# program, and guard the code to come. GLFW and raylib, compiled in this build, get the same
+# flags, with format strings that cannot be written to, from the toolchain file.
 foreach(_target kestoval kestoval_game)
   target_compile_options(${_target} PRIVATE "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=."
     -fstack-protector-strong)
@@ -67,3 +67,6 @@ endforeach()
 target_link_options(kestoval INTERFACE -fstack-protector-strong)
 
 install(TARGETS kestoval_game RUNTIME DESTINATION .)
+# The licences of what the program links in, from the sources this build compiled.
+install(FILES ${KESTOVAL_RAYLIB_SOURCE_DIR}/LICENSE DESTINATION licenses RENAME raylib.txt)
+install(FILES ${KESTOVAL_GLFW_SOURCE_DIR}/LICENSE.md DESTINATION licenses RENAME glfw.txt)

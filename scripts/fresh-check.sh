@@ -140,7 +140,7 @@ run_suite() { # run_suite SUITE ROOT LOGDIR
     return 1
   fi
 
-  if [ "$suite" = sid ] && { compgen -G "$root/root/.cache/kestoval/deps/raylib-*" >/dev/null ||
+  if [ "$suite" = sid ] && { [ -d "$root$CLONE/build/test/_deps/raylib" ] ||
     ! grep -q 'raylib: the installed raylib' "$logs/test.log"; }; then
     WHY="raylib was built from source although libraylib-dev is installed"
     return 1

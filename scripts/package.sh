@@ -64,12 +64,12 @@ release=build/release
 release_built=0
 release_build() {
     [ "$release_built" -eq 0 ] || return 0
-    scripts/deps.sh --package >/dev/null
+    scripts/deps.sh --package
     # The flags a Debian package is built with, which the release preset reads from the
     # environment: hardening (stack protector and stack clash protection, fortified functions,
     # control flow protection, read-only relocations, immediate binding), and the repository's
-    # path written as "." in the binary. GLFW and raylib got the same (scripts/deps.sh). Only
-    # this build sees them.
+    # path written as "." in the binary. GLFW and raylib, compiled in the same build, get the
+    # same. Only this build sees them.
     # NOTE: every object of the game, GLFW and raylib is compiled with -fcf-protection, but
     # Debian 12's C start files (Scrt1.o, crti.o, crtn.o) carry no control-flow marks, so the
     # linker would drop the program's; it is told to keep them. The start files' code is plain
@@ -135,27 +135,29 @@ package_web() {
 # the program links in, every text with CR LF line ends. Built like the web page's zip, without
 # the flags of Debian's programs, which are not for MinGW-w64.
 package_windows() {
-    local name stage prefix zip title
+    local name stage zip title licence
     name=combat-kestoval-$version-windows-x86_64
     stage=build/windows-zip
-    prefix=$(scripts/deps.sh --windows)
+    scripts/deps.sh --windows
     env -u CFLAGS -u CPPFLAGS -u CXXFLAGS -u LDFLAGS \
         cmake --preset windows-release --fresh >&2
     cmake --build --preset windows-release >&2
     rm -rf "$stage"
-    mkdir -p "$stage/$name/licenses"
+    mkdir -p "$stage/$name"
     cmake --install build/windows-release --prefix "$stage/$name" --strip >&2
     # Text files for Windows: CR LF line ends, whatever their source has.
     crlf() { sed 's/\r$//; s/$/\r/' "$1" >"$2"; }
-    crlf packaging/windows/README.txt "$stage/$name/README.txt"
+    crlf build/windows-release/packaging/windows/README.txt "$stage/$name/README.txt"
     # The title names the version, and its underline is as long as the title.
     title="Combat Kestoval $version for Windows"
     sed -i "1s/.*/$title\r/; 2s/.*/$(printf '%*s' "${#title}" '' | tr ' ' =)\r/" \
         "$stage/$name/README.txt"
     if grep -q '@VERSION@' "$stage/$name/README.txt"; then die "README.txt names @VERSION@ past its title"; fi
     crlf LICENSE "$stage/$name/LICENSE.txt"
-    crlf "$prefix/share/licenses/raylib.txt" "$stage/$name/licenses/raylib.txt"
-    crlf "$prefix/share/licenses/glfw.txt" "$stage/$name/licenses/glfw.txt"
+    for licence in "$stage/$name"/licenses/*.txt; do
+        crlf "$licence" "$licence.crlf"
+        mv "$licence.crlf" "$licence"
+    done
     crlf /usr/share/doc/mingw-w64-common/copyright "$stage/$name/licenses/mingw-w64.txt"
     chmod -R u=rwX,go=rX "$stage"
     find "$stage" -exec touch -h -d "@$SOURCE_DATE_EPOCH" {} +

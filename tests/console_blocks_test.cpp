@@ -15,7 +15,7 @@ namespace {
 using Blocks = Console;
 
 // Spells of the tests' own, one for each way a listing's line may go, and their listings. The
-// catalogue's figures are stated once, in Catalogue.SixSpellsInOrder's table.
+// catalogue's figures are stated once, in Catalogue.HoldsTheIntendedSpellsInOrder's table.
 Spell made_spell(const std::string& name, int damage, int mana_cost, float precision, bool zone,
                  std::vector<Elements> elements, std::vector<int> combinaison) {
     Spell spell;
@@ -175,7 +175,7 @@ TEST_F(Blocks, SpellBookListsEverySpellInOrder) {
 
 // The catalogue and the roster.
 
-// The six spells of the game, in catalogue order: the one table of the tests that states a
+// The spells of the game, in catalogue order: the one table of the tests that states a
 // spell's figures. Every other test reads them from the catalogue. A new spell is appended to
 // the catalogue and gets its row here (CONTRIBUTING's Add a spell).
 struct Intended_spell {
@@ -196,7 +196,7 @@ const std::vector<Intended_spell> intended_spells = {
     {"Bubble", 5, 2, 1.0f, false, {AIR, WATER}, {UP, UP, UP, UP}},
 };
 
-TEST(Catalogue, SixSpellsInOrder) {
+TEST(Catalogue, HoldsTheIntendedSpellsInOrder) {
     const std::vector<Spell> book = catalogue();
     ASSERT_EQ(book.size(), intended_spells.size());
     for (std::size_t i = 0; i < intended_spells.size(); ++i) {

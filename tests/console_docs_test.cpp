@@ -1,8 +1,9 @@
-// The documents that restate the spells agree with the catalogue. A spell table lists every
-// spell in catalogue order, each with the arrows of its combination (where the table shows
-// them), the codes a player types, its damage, its mana cost and what it hits; a document that
-// only counts the spells says how many there are. tests/CMakeLists.txt names the documents of
-// each kind, one line each.
+// The documents that tell of the spells agree with the catalogue. The spells' tables that the
+// build made (cmake/spell_table.cmake reads the catalogue's source) list every spell in
+// catalogue order, each with the arrows of its combination (where the table shows them), the
+// codes a player types, its damage, its mana cost and what it hits; README.md holds the build's
+// table; and the documents written by hand never count the spells. tests/CMakeLists.txt names
+// the documents of each kind, one line each.
 
 #include "build_paths.h"
 #include "records.h"
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -38,8 +40,8 @@ std::string trimmed(const std::string& text) {
     return text.substr(first, text.find_last_not_of(" \t`") - first + 1);
 }
 
-std::vector<std::string> lines_of_file(const std::string& document) {
-    std::ifstream file(std::string(SOURCE_ROOT) + "/" + document);
+std::vector<std::string> lines_of_file(std::string_view root, const std::string& document) {
+    std::ifstream file(std::string(root) + "/" + document);
     std::vector<std::string> lines;
     std::string line;
     while (std::getline(file, line)) {
@@ -144,7 +146,7 @@ std::string case_name(const ::testing::TestParamInfo<std::string>& info) {
 class SpellTable : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(SpellTable, ListsTheCatalogue) {
-    const std::vector<std::string> lines = lines_of_file(GetParam());
+    const std::vector<std::string> lines = lines_of_file(BUILD_ROOT, GetParam());
     ASSERT_FALSE(lines.empty()) << "cannot read " << GetParam();
     const std::vector<Spell> book = catalogue();
     const std::vector<std::vector<std::string>> rows = spell_rows(lines);
@@ -168,30 +170,88 @@ TEST_P(SpellTable, ListsTheCatalogue) {
 INSTANTIATE_TEST_SUITE_P(Documents, SpellTable,
                          ::testing::ValuesIn(documents(KESTOVAL_SPELL_TABLES)), case_name);
 
-class SpellCount : public ::testing::TestWithParam<std::string> {};
+// The columns of the Windows README's table line up in a plain-text reader: every bar of every
+// line stands where the heading's does (an arrow takes one column).
+TEST(WindowsReadme, SpellTableColumnsLineUp) {
+    const std::vector<std::string> lines =
+        lines_of_file(BUILD_ROOT, "packaging/windows/README.txt");
+    ASSERT_FALSE(lines.empty()) << "the build made no packaging/windows/README.txt";
+    const auto bars = [](const std::string& line) {
+        std::vector<std::size_t> columns;
+        std::size_t column = 0;
+        for (const char c : line) {
+            if ((static_cast<unsigned char>(c) & 0xC0U) == 0x80U) {
+                continue; // a UTF-8 character's continuation byte
+            }
+            if (c == '|') {
+                columns.push_back(column);
+            }
+            ++column;
+        }
+        return columns;
+    };
+    const auto heading = std::ranges::find_if(
+        lines, [](const std::string& line) { return line.starts_with("| spell "); });
+    ASSERT_NE(heading, lines.end()) << "README.txt has no spells' table";
+    std::size_t rows = 0;
+    for (auto line = heading; line != lines.end() && line->starts_with("|"); ++line, ++rows) {
+        EXPECT_EQ(bars(*line), bars(*heading)) << *line;
+    }
+    EXPECT_EQ(rows, catalogue().size() + 2) << "the heading, its rule and a row a spell";
+}
 
-// The words of a line, in lower case: runs of letters.
+// README.md's table, between its markers, is the one the build made from the catalogue.
+TEST(Readme, HoldsTheSpellTableOfTheBuild) {
+    const std::vector<std::string> readme = lines_of_file(SOURCE_ROOT, "README.md");
+    const std::vector<std::string> made = lines_of_file(BUILD_ROOT, "packaging/readme-spells.md");
+    ASSERT_FALSE(readme.empty()) << "cannot read README.md";
+    ASSERT_FALSE(made.empty()) << "the build made no packaging/readme-spells.md";
+    const auto begin = std::ranges::find_if(
+        readme, [](const std::string& line) { return line.starts_with("<!-- The spells' table"); });
+    const auto end = std::find(begin, readme.end(), "<!-- The end of the spells' table -->");
+    ASSERT_NE(end, readme.end()) << "README.md has no spells' table between its markers";
+    std::string copied;
+    for (auto line = begin + 1; line != end; ++line) {
+        copied += *line + "\n";
+    }
+    std::string expected = "\n";
+    for (const std::string& line : made) {
+        expected += line + "\n";
+    }
+    EXPECT_EQ(copied, expected + "\n")
+        << "README.md's spells' table is not the catalogue's: write it anew with\n"
+           "  cmake --build --preset test --target kestoval_readme_spells";
+}
+
+class SpellProse : public ::testing::TestWithParam<std::string> {};
+
+// The words of a line, in lower case: runs of letters, and runs of digits.
 std::vector<std::string> words_of(const std::string& line) {
     std::vector<std::string> words(1);
     for (const char c : line) {
-        if (std::isalpha(static_cast<unsigned char>(c)) != 0) {
-            words.back() += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        } else if (!words.back().empty()) {
+        const auto u = static_cast<unsigned char>(c);
+        const bool letter = std::isalpha(u) != 0;
+        const bool digit = std::isdigit(u) != 0;
+        if (!words.back().empty() &&
+            (!(letter || digit) ||
+             (std::isdigit(static_cast<unsigned char>(words.back().back())) != 0) != digit)) {
             words.emplace_back();
+        }
+        if (letter || digit) {
+            words.back() += static_cast<char>(std::tolower(u));
         }
     }
     return words;
 }
 
-TEST_P(SpellCount, SaysHowManySpellsThereAre) {
-    const std::vector<std::string> numbers = {"no",   "one",    "two",   "three", "four",
-                                              "five", "six",    "seven", "eight", "nine",
-                                              "ten",  "eleven", "twelve"};
-    const std::size_t count = catalogue().size();
-    ASSERT_LT(count, numbers.size());
-    const std::vector<std::string> lines = lines_of_file(GetParam());
+// A count written by hand goes stale with the next spell: the documents say "spells" or "the
+// spell table" and leave the number to the table the build makes.
+TEST_P(SpellProse, CountsNoSpells) {
+    const std::vector<std::string> numbers = {"no",  "one",   "two",   "three", "four", "five",
+                                              "six", "seven", "eight", "nine",  "ten"};
+    const std::vector<std::string> counted = {"spells", "combinations"};
+    const std::vector<std::string> lines = lines_of_file(SOURCE_ROOT, GetParam());
     ASSERT_FALSE(lines.empty()) << "cannot read " << GetParam();
-    int counts = 0;
     bool in_releases = false; // a release's notes tell of that release, not of today's game
     for (const std::string& line : lines) {
         in_releases = (in_releases || line.find("<releases>") != std::string::npos) &&
@@ -201,17 +261,16 @@ TEST_P(SpellCount, SaysHowManySpellsThereAre) {
         }
         const std::vector<std::string> words = words_of(line);
         for (std::size_t i = 0; i + 1 < words.size(); ++i) {
-            const auto number = std::ranges::find(numbers, words[i]);
-            if (words[i + 1] == "spells" && number != numbers.end()) {
-                ++counts;
-                EXPECT_EQ(static_cast<std::size_t>(number - numbers.begin()), count) << line;
-            }
+            const bool number = std::ranges::find(numbers, words[i]) != numbers.end() ||
+                                (!words[i].empty() &&
+                                 std::isdigit(static_cast<unsigned char>(words[i].front())) != 0);
+            EXPECT_FALSE(number && std::ranges::find(counted, words[i + 1]) != counted.end())
+                << GetParam() << " counts them: " << line;
         }
     }
-    EXPECT_GT(counts, 0) << GetParam() << " does not count the spells";
 }
 
-INSTANTIATE_TEST_SUITE_P(Documents, SpellCount,
-                         ::testing::ValuesIn(documents(KESTOVAL_SPELL_COUNTS)), case_name);
+INSTANTIATE_TEST_SUITE_P(Documents, SpellProse,
+                         ::testing::ValuesIn(documents(KESTOVAL_SPELL_PROSE)), case_name);
 
 } // namespace

@@ -7,6 +7,8 @@
 
 // The repository's root folder.
 extern const std::string_view SOURCE_ROOT;
+// This build's folder: the documents it made (their spells' tables) are there.
+extern const std::string_view BUILD_ROOT;
 // What the end-to-end tests start as the game: the built game, or a command that starts one.
 extern const std::string_view GAME_PATH;
 // The window's icon as the build rendered it (a PNG file).

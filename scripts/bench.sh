@@ -12,8 +12,8 @@
 #   KESTOVAL_MENU_ROUNDS   measured rounds (default 5)
 # The first run installs what the build needs; later runs reuse it. Without a display, the
 # benchmarks run under Xvfb.
-# shellcheck source=scripts/common.sh
-. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+# shellcheck source=scripts/lib/common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 
 case "${1:-}" in
 "") ;;
@@ -34,7 +34,7 @@ if [ -n "$frame" ]; then
     echo "== frame_bench"
     "$build/harness/kestoval_display" run "$frame" || status=1
 else
-    echo "bench.sh: no frame_bench was built; skipping it" >&2
+    log "no frame_bench was built; skipping it"
 fi
 
 echo "== menu_bench"

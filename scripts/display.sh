@@ -12,21 +12,19 @@
 #                                                  callers that run it several times at once)
 # It is built in the test build (preset test, build/test), whose set-up scripts/deps.sh --test
 # installs; progress goes to stderr.
-set -euo pipefail
-root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+# shellcheck source=scripts/lib/common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 
-(
-    cd "$root"
+{
     scripts/deps.sh --test >/dev/null
     cmake --preset test >/dev/null
     cmake --build --preset test --target kestoval_display >/dev/null
-) >&2 || {
-    echo "display.sh: the harness's command could not be built" >&2
-    exit 1
-}
+} >&2 || die "the harness's command could not be built"
 command=$root/build/test/harness/kestoval_display
 if [ "${1:-}" = --path ]; then
     printf '%s\n' "$command"
     exit 0
 fi
+# The command's arguments name files relative to where this script was started.
+cd "$started_in"
 exec "$command" "$@"

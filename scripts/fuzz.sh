@@ -5,8 +5,8 @@
 # It starts from the corpus in fuzz/corpus, which it only reads; the inputs it finds go to
 # build/fuzz/corpus and an input that fails to build/fuzz/artifacts. Exits non-zero on a failure.
 # With KESTOVAL_WERROR=ON in the environment (CI sets it), every warning is an error.
-# shellcheck source=scripts/common.sh
-. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+# shellcheck source=scripts/lib/common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 
 seconds=${1:-30}
 if ! [[ "$seconds" =~ ^[0-9]+$ ]] || [ "$seconds" -eq 0 ] || [ $# -gt 1 ]; then
@@ -20,7 +20,7 @@ if command -v clang++ >/dev/null 2>&1; then
     runtime=$(clang++ -print-runtime-dir)/libclang_rt.fuzzer-$(uname -m).a
 fi
 if [ -z "$runtime" ] || [ ! -e "$runtime" ]; then
-    echo "fuzz.sh: needs clang++ and its libFuzzer runtime (Debian: clang, libclang-rt-dev)" >&2
+    log "needs clang++ and its libFuzzer runtime (Debian: clang, libclang-rt-dev)"
     exit 1
 fi
 

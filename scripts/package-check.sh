@@ -41,8 +41,8 @@
 #    click on "Quit".
 # It prints the time of the package build, of piuparts and of the fresh-root check. Every wait
 # is bounded.
-# shellcheck source=scripts/common.sh
-. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+# shellcheck source=scripts/lib/common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 
 [ "$(id -u)" -eq 0 ] || die "run it as root: the install is tried in a new Debian root"
 
@@ -191,7 +191,10 @@ if [ -z "$(git status --porcelain --untracked-files=no)" ]; then
         --store-dir "$work/reprotest" -s "$work/source" \
         "XDG_CACHE_HOME=${XDG_CACHE_HOME:-$HOME/.cache} scripts/package.sh" 'build/package/*' \
         >"$work/reprotest.log" 2>&1 ||
-        { tail -n 60 "$work/reprotest.log" >&2; die "the packages are not reproducible (reprotest)"; }
+        {
+            tail -n 60 "$work/reprotest.log" >&2
+            die "the packages are not reproducible (reprotest)"
+        }
     log "reprotest: the packages are the same in both builds ($((SECONDS - start)) s)"
     for package in "$deb" "$tarball" "$webzip" "$winzip"; do
         cmp "$package" "$work/reprotest/control/source-root/$package" ||
@@ -217,7 +220,10 @@ grep -q "<release version=\"$version\"" "$metainfo" || die "the metainfo has no 
 
 log "lintian:"
 lintian --fail-on error,warning --display-info --show-overrides "$deb" >"$work/lintian.log" 2>&1 ||
-    { sed 's/^/    /' "$work/lintian.log" >&2; die "lintian reports an error or a warning"; }
+    {
+        sed 's/^/    /' "$work/lintian.log" >&2
+        die "lintian reports an error or a warning"
+    }
 sed 's/^/    /' "$work/lintian.log" >&2
 if grep -q 'hardening-no-fortify-functions' "$work/lintian.log"; then
     die "lintian finds unprotected functions in the program"
@@ -247,7 +253,10 @@ menu_then_quit() {
     local what=$1
     shift
     env -u DISPLAY -u WAYLAND_DISPLAY scripts/display.sh check-menu --wait 60 "$@" 2>"$work/check.log" ||
-        { sed 's/^/    /' "$work/check.log" >&2; die "$what: the menu check failed"; }
+        {
+            sed 's/^/    /' "$work/check.log" >&2
+            die "$what: the menu check failed"
+        }
     log "$what: the menu showed, and \"Quit\" ended it with status 0"
 }
 
@@ -259,7 +268,10 @@ start=$SECONDS
 base=$(scripts/fresh-root.sh tarball bookworm)
 piuparts --basetgz="$base" --distribution=bookworm --keep-sources-list --no-upgrade-test \
     --no-check-valid-until "$deb" >"$work/piuparts.log" 2>&1 ||
-    { tail -n 40 "$work/piuparts.log" >&2; die "piuparts fails"; }
+    {
+        tail -n 40 "$work/piuparts.log" >&2
+        die "piuparts fails"
+    }
 log "piuparts: $(grep -o 'PASS: .*' "$work/piuparts.log" | tail -n1)"
 piuparts_seconds=$((SECONDS - start))
 
@@ -432,7 +444,10 @@ WINEDEBUG=-all WINEPREFIX=$wine_base scripts/display.sh run sh -c \
 KESTOVAL_WINE_BASE=$wine_base WINEDEBUG=-all env -u DISPLAY -u WAYLAND_DISPLAY \
     scripts/display.sh check-menu --wait 60 --fight $'0\n' --output "$work/windows.out" \
     scripts/wine-game.sh "$exe" 2>"$work/check.log" ||
-    { sed 's/^/    /' "$work/check.log" >&2; die "the Windows program: the fight and menu check failed"; }
+    {
+        sed 's/^/    /' "$work/check.log" >&2
+        die "the Windows program: the fight and menu check failed"
+    }
 rm -rf "$wine_base"
 if grep -q $'\r' "$work/windows.out"; then die "the Windows program writes CR LF"; fi
 grep -qx 'Coindithaï' "$work/windows.out" || die "the Windows program's output lacks \"Coindithaï\""

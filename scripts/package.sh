@@ -27,8 +27,8 @@
 # clone's path, the umask, the time zone or the locale. Every time stamp is SOURCE_DATE_EPOCH,
 # the time of the last commit unless it is set.
 # With KESTOVAL_WERROR=ON in the environment (CI sets it), every warning is an error.
-# shellcheck source=scripts/common.sh
-. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+# shellcheck source=scripts/lib/common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 
 readonly PACKAGES=(deb tar web windows) # every package, in the order they are built and printed
 usage="usage: scripts/package.sh [${PACKAGES[*]}]"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game and starts it. The first run installs what the build needs (Debian packages,
 # and raylib built from Debian's sources into a per-user cache); later runs reuse it.
-# shellcheck source=scripts/common.sh
-. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+# shellcheck source=scripts/lib/common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 
 scripts/deps.sh >/dev/null
 cmake --preset game >&2

@@ -4,11 +4,11 @@
 # once, from the repository's root:
 #   ln -s "$PWD/scripts/pre-commit.sh" "$(git rev-parse --git-path hooks)/pre-commit"
 # `git commit --no-verify` skips it; `clang-format -i FILE` formats a file.
-set -euo pipefail
-cd "$(git rev-parse --show-toplevel)"
+# shellcheck source=scripts/lib/common.sh
+. "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/lib/common.sh"
 
 if ! command -v clang-format >/dev/null 2>&1; then
-    echo "pre-commit: clang-format is not installed; the format check is skipped" >&2
+    log "clang-format is not installed; the format check is skipped"
     exit 0
 fi
 
@@ -21,7 +21,7 @@ while IFS= read -r -d '' file; do
     # The staged content is checked, not the working copy.
     if ! git show ":$file" | clang-format --dry-run -Werror --assume-filename="$file" \
         >/dev/null 2>&1; then
-        echo "pre-commit: $file is not formatted (clang-format -i $file, then git add it)" >&2
+        log "$file is not formatted (clang-format -i $file, then git add it)"
         status=1
     fi
 done < <(git diff --cached --name-only --diff-filter=ACMR -z)

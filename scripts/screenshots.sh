@@ -11,8 +11,8 @@
 # The driver runs the game under an X server of its own, so nothing of the desktop shows or is
 # disturbed: it clicks "Play", leaves the fight through the console, clicks "Quit" and checks
 # that the game ended with status 0. Every wait is bounded; the script fails when one runs out.
-# shellcheck source=scripts/common.sh
-. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+# shellcheck source=scripts/lib/common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 
 scripts/deps.sh --test >/dev/null
 build=build/screenshots
@@ -21,4 +21,4 @@ cmake --build --preset screenshots >&2
 
 mkdir -p docs
 "$build/harness/kestoval_screenshots" "$build/combat-kestoval" docs/menu.png docs/fight.png
-echo "screenshots.sh: wrote docs/menu.png and docs/fight.png" >&2
+log "wrote docs/menu.png and docs/fight.png"

@@ -36,22 +36,22 @@
 # WebKitWebDriver and MiniBrowser, on an Xvfb of its own): the menu against the desktop's, Play,
 # a fight typed to its end, the keypad at a phone's width, and a page's error failing the case.
 # The first run installs Firefox ESR and WebKitGTK's WebDriver (scripts/deps.sh --engines).
-# shellcheck source=scripts/common.sh
-. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+# shellcheck source=scripts/lib/common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 
 folder="test"
 deps=(--web --browser)
 case "${1:-}" in
-  "") ;;
-  --screen-reader)
+"") ;;
+--screen-reader)
     folder=test/listener
     deps+=(--screen-reader)
     ;;
-  --engines)
+--engines)
     folder=test/engines
     deps+=(--engines)
     ;;
-  *)
+*)
     echo "usage: scripts/test-web.sh [--screen-reader | --engines]" >&2
     exit 2
     ;;

@@ -9,8 +9,8 @@
 # (clang-format, clang-tidy, shellcheck) are scripts/lint.sh's.
 # The first run installs what the build and the tests need; later runs reuse it, and build
 # again only what changed. Without a display, the tests run under Xvfb.
-# shellcheck source=scripts/common.sh
-. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+# shellcheck source=scripts/lib/common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 
 preset="test"
 case "${1:-}" in
@@ -47,7 +47,10 @@ if [ "$preset" = sanitize ]; then
             break
         fi
     done
-    preload=$(IFS=:; echo "${libs[*]}")
+    preload=$(
+        IFS=:
+        echo "${libs[*]}"
+    )
 fi
 
 # The X harness gives the tests a display: an Xvfb of its own when there is none. Only ctest

@@ -16,21 +16,21 @@
 # web/package-lock.json (npm ci --omit=dev; scripts/test-web.sh installs the tests' too). Later
 # runs rebuild only what changed. (The wasm preset points NODE_PATH at Debian's node modules:
 # emcc's optimizer needs acorn, which Debian installs for its own node only.)
-# shellcheck source=scripts/common.sh
-. "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+# shellcheck source=scripts/lib/common.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 
 serve=0 port=8080
 case ${1-} in
-  "") ;;
-  --serve)
+"") ;;
+--serve)
     serve=1
     port=${2:-8080}
     ;;
-  -h | --help)
+-h | --help)
     print_header >&2
     exit 0
     ;;
-  *)
+*)
     echo "usage: scripts/web.sh [--serve [PORT]]" >&2
     exit 2
     ;;
@@ -46,9 +46,9 @@ rm -rf build/web.new
 cmake --install build/wasm --prefix "$root/build/web.new" >/dev/null
 rm -rf build/web
 mv build/web.new build/web
-echo "web.sh: the page is in build/web" >&2
+log "the page is in build/web"
 
 if [ "$serve" -eq 1 ]; then
-  echo "web.sh: play at http://127.0.0.1:$port/ (Ctrl-C stops the server)" >&2
-  exec python3 -m http.server --bind 127.0.0.1 --directory build/web "$port"
+    log "play at http://127.0.0.1:$port/ (Ctrl-C stops the server)"
+    exec python3 -m http.server --bind 127.0.0.1 --directory build/web "$port"
 fi

@@ -1,5 +1,6 @@
 // window_answer: whether the game's window answers its messages, as Windows asks before it calls
-// a window "Not Responding". Run beside the game, under Wine in scripts/windows.sh:
+// a window "Not Responding". Run beside the game, in its Wine prefix, by the end-to-end case
+// tests/e2e_own_console_test.cpp:
 //
 //   window_answer.exe
 //

@@ -1,6 +1,6 @@
 # shellcheck shell=bash
-# Sourced by the scripts that start the Windows game under Wine on an X display (windows.sh,
-# wine-game.sh). Wine waits 2 s at the close of a window for a window manager to answer, and a
+# Sourced by the script that starts the Windows game under Wine on an X display (wine-game.sh).
+# Wine waits 2 s at the close of a window for a window manager to answer, and a
 # desktop has one: start_window_manager starts evilwm where the display has none, with the X
 # server's own font (the display may have no other), and waits until it has taken the display.
 # Sets manager to its process id, or leaves it empty when the display already had one.

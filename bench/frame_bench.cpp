@@ -10,7 +10,7 @@
 
 #include "combat_interface.h"
 #include "figures.h"
-#include "support.h"
+#include "records.h"
 #include "ui_elements.h"
 
 #include <chrono>

@@ -142,7 +142,8 @@ if(KESTOVAL_RAYLIB STREQUAL "web")
   # rlgl.h defines two names again that emscripten's GL headers define (WebGL 1 has one
   # framebuffer target): raylib's own stand.
   target_compile_options(raylib PRIVATE
-    "SHELL:-include ${PROJECT_SOURCE_DIR}/web/glfw_stand_ins.h" -Wno-macro-redefined)
+    "SHELL:-include ${PROJECT_SOURCE_DIR}/src/platform/web/glfw_stand_ins.h"
+    -Wno-macro-redefined)
   set_property(TARGET raylib PROPERTY INTERFACE_LINK_OPTIONS "")
   target_link_options(kestoval_raylib INTERFACE -sUSE_GLFW=3)
 else()

@@ -3,7 +3,7 @@
 #include "harness.h"
 
 #include "harness_xlib.h"
-#include "support.h"
+#include "records.h"
 
 #include <algorithm>
 #include <array>

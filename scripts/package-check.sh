@@ -379,8 +379,8 @@ for symbol in __stack_chk_fail __stack_chk_guard; do
 done
 x86_64-w64-mingw32-strip -o "$work/stripped.exe" "$built"
 cmp -s "$work/stripped.exe" "$exe" || die "the zip's .exe is not $built stripped"
-commands=$(grep -c '"command": .*/src/[a-z_]*\.cpp' build/windows-release/compile_commands.json)
-hardened=$(grep '"command": .*/src/[a-z_]*\.cpp' build/windows-release/compile_commands.json |
+commands=$(grep -cE '"command": .*/src/([a-z]+/)*[a-z_]+\.cpp' build/windows-release/compile_commands.json)
+hardened=$(grep -E '"command": .*/src/([a-z]+/)*[a-z_]+\.cpp' build/windows-release/compile_commands.json |
     grep -c -- '-D_FORTIFY_SOURCE=2 .*-fstack-protector-strong')
 if [ "$commands" -eq 0 ] || [ "$hardened" -ne "$commands" ]; then
     die "$hardened of the game's $commands sources are compiled with _FORTIFY_SOURCE and the stack protector"

@@ -38,7 +38,7 @@ void handle_menu(std::vector<Button>& buttons, Player& player, std::vector<Ennem
         create_menu(buttons, screen);
         return;
     }
-    // "Options" is never tested: a click on it does nothing.
+    // "Options" has no screen yet: a click on it is not acted on.
     if (CheckCollisionPointRec(GetMousePosition(), buttons[2].rect)) {
         running = false;
     }

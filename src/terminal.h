@@ -1,6 +1,7 @@
 // terminal: what the console of a fight needs from the system it runs on. Each system has a
-// file of its own, which the build picks: terminal_linux.cpp, terminal_windows.cpp, and the web
-// page's, web/terminal_page.cpp (there standard input is the page's terminal).
+// file of its own, which the build picks: platform/linux/terminal.cpp,
+// platform/windows/terminal.cpp, and the web page's, platform/web/terminal.cpp (there standard
+// input is the page's terminal).
 #pragma once
 
 #include <string>

@@ -20,7 +20,7 @@ void release_held_click();
 
 // The menu's frames, the window's answers while the console waits, and the window's end, in a
 // file for each platform, which the build picks:
-// frames_desktop.cpp on Linux and Windows, and the web page's, web/page_frames.cpp.
+// platform/desktop/frames.cpp on Linux and Windows, and the web page's, platform/web/frames.cpp.
 
 // Sets the pace of the menu's frames, once the window is open: 60 a second on the desktop, the
 // browser's in a page, where the pointer is also brought into the game's 1200 × 600 pixels from

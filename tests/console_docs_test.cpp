@@ -6,8 +6,8 @@
 // the documents of each kind, one line each.
 
 #include "build_paths.h"
+#include "records.h"
 #include "spells.h"
-#include "support.h"
 
 #include <algorithm>
 #include <cctype>

@@ -3,8 +3,8 @@
 
 #include "e2e_support.h"
 #include "ennemy.h"
+#include "records.h"
 #include "spells.h"
-#include "support.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -3,7 +3,7 @@
 #include "build_paths.h"
 #include "e2e_support.h"
 #include "harness_xlib.h"
-#include "support.h"
+#include "records.h"
 
 #include <algorithm>
 #include <cstdint>

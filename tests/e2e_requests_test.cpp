@@ -3,8 +3,8 @@
 // While a fight waits for the player, the window answers its desktop.
 
 #include "e2e_support.h"
+#include "records.h"
 #include "spells.h"
-#include "support.h"
 
 #include <algorithm>
 #include <chrono>

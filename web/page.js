@@ -2,23 +2,23 @@
 // the end of the game. The game itself is combat-kestoval.js and its .wasm, loaded by start.js
 // while the page loads and begun once this module has wired the page; layout.js decides
 // where things go, line_editor.js edits the typed lines, terminal.js holds the terminal,
-// keyboard.js lets a keyboard alone play, access.js gives screen readers the fight's lines,
-// motion.js follows reduced motion, offline.js makes the page an app, and sharp.js draws the
-// window at the screen's pixels.
+// keyboard.js lets a keyboard alone play, screen_reader_log.js gives screen readers the fight's
+// lines, motion.js follows reduced motion, offline.js makes the page an app, and device_pixels.js
+// draws the window at the screen's pixels.
 //
 // What the game writes to its standard output and error appears in the terminal, line by line,
 // as on a desktop terminal; raylib's own log lines go to the browser's console instead. What the
 // player types is edited (line_editor.js) and queued line by line for the game's standard input
-// (terminal_page.cpp reads it).
+// (src/platform/web/terminal.cpp reads it).
 
-// sharp.js first: it hears of the game's GL context as the game makes it, once this module has
-// wired the page (at its end).
-import './sharp.js';
+// device_pixels.js first: it hears of the game's GL context as the game makes it, once this
+// module has wired the page (at its end).
+import './device_pixels.js';
 import { BAR, COLUMNS, FONT_LARGEST, chooseLayout, menuForFingers, stepFont, systemKeyboard } from './layout.js';
 import { NOT_READ, createEditor, drop, markSeen, take, type } from './line_editor.js';
 import { menuKeys, tabAndEscape } from './keyboard.js';
 import { cellAt, openTerminal, scrollByTouch, terminalOptions } from './terminal.js';
-import { announce, dropTyped, handOver, say, typedLine } from './access.js';
+import { announce, dropTyped, handOver, say, typedLine } from './screen_reader_log.js';
 import { cursorBlinks, followMotion } from './motion.js';
 import { becomeApp } from './offline.js';
 
@@ -469,7 +469,7 @@ function fightEnded() {
   }
 }
 
-// The game's side of the queue (terminal_page.cpp).
+// The game's side of the queue (src/platform/web/terminal.cpp).
 const input = {
   // Copies at most capacity bytes of what was typed to the game's memory at address; answers
   // how many, 0 for the end of input, -1 when nothing was typed.

@@ -61,8 +61,8 @@
         });
       return {};
     },
-    // page.js hands over the canvas, the game's input (terminal_page.cpp) and its own callbacks
-    // (print, printErr, onRuntimeInitialized, onExit, onAbort); the game may begin.
+    // page.js hands over the canvas, the game's input (src/platform/web/terminal.cpp) and its
+    // own callbacks (print, printErr, onRuntimeInitialized, onExit, onAbort); the game may begin.
     wire({ canvas, input, ...callbacks }) {
       Module.canvas = canvas;
       Module.kestovalInput = input;

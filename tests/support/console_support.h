@@ -6,8 +6,8 @@
 #include "combat.h"
 #include "ennemy.h"
 #include "player.h"
+#include "records.h"
 #include "spells.h"
-#include "support.h"
 
 #include <cstddef>
 #include <iostream>

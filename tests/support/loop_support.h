@@ -5,7 +5,7 @@
 
 #include "combat.h"
 #include "console_support.h"
-#include "support.h"
+#include "records.h"
 
 #include <cstddef>
 #include <functional>

@@ -2,7 +2,7 @@
 // raylib values and a frame read back from the screen. window_main.cpp opens the window.
 #pragma once
 
-#include "support.h"
+#include "records.h"
 #include "ui_elements.h"
 
 #include <bit>

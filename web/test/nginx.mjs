@@ -1,7 +1,7 @@
 // The page served by Debian's nginx with the page's own configuration (nginx/combat-kestoval.conf
 // in the page's folder), as a host serves it: started as the user who runs the tests, with a
 // prefix of its own in a temporary folder, on a free port of 127.0.0.1, in the foreground.
-// Shared by the host's test and by the Lighthouse benchmark.
+// Shared by the host's test and by the Lighthouse performance benchmark.
 import { spawn } from 'node:child_process';
 import { existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { createServer } from 'node:net';

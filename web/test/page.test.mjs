@@ -12,7 +12,7 @@ import {
 
 const here = dirname(fileURLToPath(import.meta.url));
 const FIRST_SCREEN = await readFile(join(here, 'first-screen.txt'), 'utf8');
-const TERMINAL_PAGE = await readFile(join(here, '..', 'terminal_page.cpp'), 'utf8');
+const WEB_TERMINAL = await readFile(join(here, '..', '..', 'src', 'platform', 'web', 'terminal.cpp'), 'utf8');
 
 // The menu's buttons, at their centres in the window's pixels.
 const PLAY = [600, 300];
@@ -461,11 +461,11 @@ describe('the web page', () => {
     });
   }
 
-  // The page refills std::cin's buffer (terminal_page.cpp): never more than it holds, and a long
+  // The page refills std::cin's buffer (src/platform/web/terminal.cpp): never more than it holds, and a long
   // line in pieces of its size.
   it('hands a long line over in pieces that fit the game\'s input buffer', async (t) => {
-    const declared = /std::array<char, (\d+)> buffer_/.exec(TERMINAL_PAGE);
-    assert.ok(declared, 'terminal_page.cpp declares its buffer as std::array<char, N> buffer_');
+    const declared = /std::array<char, (\d+)> buffer_/.exec(WEB_TERMINAL);
+    assert.ok(declared, 'src/platform/web/terminal.cpp declares its buffer as std::array<char, N> buffer_');
     const holds = Number(declared[1]);
     const { page } = await start(t);
     await page.evaluate(() => {

@@ -5,8 +5,8 @@
 // score and metrics and their median, and says whether the goals are met; it fails only when
 // a page does not work.
 //
-//   node web/bench/lighthouse.mjs      after scripts/test-web.sh (which installs the browser's
-//                                      driver, Lighthouse and nginx)
+//   node web/bench/lighthouse_performance.mjs   after scripts/test-web.sh (which installs the
+//                                               browser's driver, Lighthouse and nginx)
 import { createRequire } from 'node:module';
 import lighthouse from 'lighthouse';
 import desktopConfig from 'lighthouse/core/config/desktop-config.js';

@@ -1,9 +1,10 @@
-// terminal_windows: the console's set-up at start and its restoration at the end, standard
+// terminal (Windows): the console's set-up at start and its restoration at the end, standard
 // input read while the window answers, its reset at a fight's start, a start failure told to
-// the player, and the console in front for a fight, on Windows.
+// the player, and the console in front for a fight.
 // NOTE: windows.h is included here and nowhere else: it must never meet raylib.h, with which
 // it shares names (Rectangle, CloseWindow, ShowCursor).
 #include "terminal.h"
+
 #include "window.h"
 
 #include <algorithm>

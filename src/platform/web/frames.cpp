@@ -1,5 +1,5 @@
-// page_frames (web): the menu's frames, paced by the browser, and the end of the game in a page.
-#include "page_pixels.h"
+// frames (web): the menu's frames, paced by the browser, and the end of the game in a page.
+#include "pointer.h"
 #include "window.h"
 
 #include <emscripten.h>
@@ -21,7 +21,7 @@ EM_ASYNC_JS(void, page_next_frame, (), {
 // the page's only thread. The window is open by now: from here on the pointer reaches the game in
 // its own pixels, whatever the size the page draws the window at.
 void pace_menu_frames() {
-    follow_page_pixels();
+    keep_pointer_in_game_pixels();
 }
 
 // NOTE: a read in a page sleeps, handing the browser back its thread, which handles the

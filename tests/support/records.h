@@ -1,6 +1,7 @@
-// What every test and benchmark builds on: fresh game records, spells and enemies made for a
-// test, the panels of a fight, names and lines of a list, and colours as the player sees them.
-// Nothing here needs GoogleTest, so the benchmarks use it too.
+// The records every test and benchmark builds on: fresh game records, spells and enemies made
+// for a test, the panels of a fight, names and lines of a list, and colours as the player sees
+// them. Nothing here needs GoogleTest, so the benchmarks use it too, and the X harness compares
+// the window's pixels with its colours.
 #pragma once
 
 #include "combat_interface.h"

@@ -1,5 +1,5 @@
-// page_pixels (web): the pointer in the game's own pixels, whatever the drawing buffer's size.
-#include "page_pixels.h"
+// pointer (web): the pointer in the game's own pixels, whatever the drawing buffer's size.
+#include "pointer.h"
 
 #include <emscripten/html5.h>
 
@@ -34,6 +34,6 @@ void cursor_in_screen_pixels(GLFWwindow* window, double x, double y) {
 
 } // namespace
 
-void follow_page_pixels() {
+void keep_pointer_in_game_pixels() {
     raylib_cursor = glfwSetCursorPosCallback(glfwGetCurrentContext(), cursor_in_screen_pixels);
 }

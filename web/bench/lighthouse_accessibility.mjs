@@ -1,9 +1,10 @@
 // The page's accessibility benchmark: Lighthouse's scores in accessibility and best practices,
 // on a laptop and on a phone, at the menu as the page loads and in a fight; and what the
-// screen reader's log (access.js) costs beside the terminal's own drawing of the same lines. It
+// screen reader's log (screen_reader_log.js) costs beside the terminal's own drawing of the same lines. It
 // prints figures, says which goals are met, and fails only when a page does not work.
 //
-//   node web/bench/access.mjs        after scripts/test-web.sh (which installs the browser's driver)
+//   node web/bench/lighthouse_accessibility.mjs   after scripts/test-web.sh (which installs the
+//                                                 browser's driver)
 import { readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import { dirname, join } from 'node:path';
@@ -18,7 +19,7 @@ const LIGHTHOUSE = createRequire(import.meta.url)('lighthouse/package.json').ver
 const CATEGORIES = ['accessibility', 'best-practices'];
 const SCORE_GOAL = 100;
 const REPEATS = 20; // of each way of writing the first screen
-const ACCESS = await readFile(join(dirname(fileURLToPath(import.meta.url)), '..', 'access.js'), 'utf8');
+const LOG_MODULE = await readFile(join(dirname(fileURLToPath(import.meta.url)), '..', 'screen_reader_log.js'), 'utf8');
 const FIRST_SCREEN = await readFile(join(dirname(fileURLToPath(import.meta.url)), '..', 'test',
   'first-screen.txt'), 'utf8');
 
@@ -93,15 +94,15 @@ console.log(`\nevery score ${SCORE_GOAL}: ${allFull ? 'goal met' : 'goal not met
 // the browser's accessibility tree on, as a screen reader has it: into the log as the page does
 // (one paragraph for the burst), and into a terminal like the page's (xterm.js, the same size),
 // each until the next frame is drawn. The log's share is what a screen reader's user pays beside
-// the terminal; xterm.js's own screen-reader mode, which the page does not use (access.js), stands
-// beside.
+// the terminal; xterm.js's own screen-reader mode, which the page does not use
+// (screen_reader_log.js), stands beside.
 {
   const { page, errors } = await open(browser, 'about:blank');
   await page.setViewport({ width: 1366, height: 768 });
   await page.goto(server.url, { waitUntil: 'load' });
   await until(page, () => window.kestoval.state === 'running' && window.kestoval.terminal === 'ready');
   // A log of the page's, from its module's source: the page serves its modules bundled.
-  await page.addScriptTag({ type: 'module', content: `${ACCESS}\nwindow.benchLog = { announce, handOver };` });
+  await page.addScriptTag({ type: 'module', content: `${LOG_MODULE}\nwindow.benchLog = { announce, handOver };` });
   await page.waitForFunction(() => window.benchLog !== undefined);
   const client = await page.createCDPSession();
   await client.send('Accessibility.enable');

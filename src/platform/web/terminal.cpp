@@ -1,4 +1,4 @@
-// terminal_page (web): the console of a fight in a web page: the game's standard input, read
+// terminal (web): the console of a fight in a web page: the game's standard input, read
 // from the page's terminal, and its reset at a fight's start.
 //
 // In a page the program runs on the browser's only thread, so it may never block: a read that

@@ -1,4 +1,4 @@
-// frames_desktop: the menu's frames, the window's answers while the console waits, and the
+// frames (desktop): the menu's frames, the window's answers while the console waits, and the
 // window's end on Linux and Windows, where raylib paces the frames and hears the window's close
 // control.
 #include "window.h"

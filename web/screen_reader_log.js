@@ -1,4 +1,4 @@
-// access: the fight's text for screen readers.
+// screen_reader_log: the fight's text for screen readers.
 //
 // The terminal draws its rows for the eyes alone. Every line the game writes, and every line the
 // player hands it, as the terminal echoes it, is also kept here, in order, in a log inside the

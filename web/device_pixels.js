@@ -1,10 +1,11 @@
-// sharp: the game's window drawn at the screen's own pixels, at whatever size the page shows it.
+// device_pixels: the game's window drawn at the screen's own pixels, at whatever size the page shows it.
 //
 // The game draws a 1200 x 600 picture, and measures its screen once, at that size. The canvas'
 // drawing buffer here follows the canvas' displayed size in device pixels instead (its CSS size
 // times the device pixel ratio, as the browser rounds it), and the GL viewport covers the whole
 // buffer: the same picture, in the game's own coordinates, drawn at the screen's pixels. The game
-// keeps its 1200 x 600 screen; page_pixels.cpp brings the pointer back into those pixels.
+// keeps its 1200 x 600 screen; src/platform/web/pointer.cpp brings the pointer back into those
+// pixels.
 //
 // Drawn smaller than its own pixels (a 1x screen that shows the window below 1200 x 600), the
 // picture would lose the thin strokes of the game's pixel font, which raylib samples at the

@@ -1,6 +1,7 @@
-// terminal_linux: the console's set-up at start, standard input read while the window answers,
-// its reset at a fight's start, and a start failure told to the player, on Linux.
+// terminal (Linux): the console's set-up at start, standard input read while the window
+// answers, its reset at a fight's start, and a start failure told to the player.
 #include "terminal.h"
+
 #include "window.h"
 
 #include <array>

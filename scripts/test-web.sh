@@ -62,5 +62,5 @@ npm_packages all
 scripts/web.sh
 cd web
 # The browser's tests mostly wait (a page's load, the game's frames): four files at a time keep
-# two cores busy, where node's own choice on two cores is one at a time.
+# CI's two cores busy, where node's own choice there is one at a time.
 node --test --test-concurrency=4 "$folder"/*.test.mjs

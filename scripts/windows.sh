@@ -60,9 +60,8 @@ esac
 #                                         the window of a game that reads its console)
 #   Screenshots.MenuAndFightOfTheReadme   the README's pictures are the Linux game's
 readonly LINUX_ONLY='AWindowThatCannotOpenIsExplained|OnATerminal|TheWindowAnswersAPing|^Screenshots\.'
-# Wine's loader is started without address space randomisation (setarch -R), here, by ctest and
-# by scripts/wine-game.sh: otherwise about one start in two thousand ended at once with status 1
-# and no output (Debian's Wine has no preloader; see KESTOVAL_WINE in tests/CMakeLists.txt).
+# Wine's loader is started by setarch -R, here, by ctest and by scripts/wine-game.sh: see
+# KESTOVAL_WINE in tests/CMakeLists.txt for why.
 readonly wine=/usr/lib/wine/wine64 wineserver=/usr/lib/wine/wineserver
 export WINEDEBUG=-all
 

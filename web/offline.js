@@ -3,7 +3,7 @@
 // visit and serves them without a network from then on.
 //
 // NOTE: page.js calls becomeApp once the terminal has opened, which it does after the menu is on
-// the screen. Both take the processor from the game's start otherwise, on two cores: a manifest
+// the screen. Both take the processor from the game's start otherwise: a manifest
 // linked from the page's head has the browser check at the load whether the page can be
 // installed (it fetches the manifest and its icons), which puts the menu about a tenth of a
 // second later, and the worker registered at the load, its start and its fetching of every file

@@ -101,9 +101,9 @@ void write_error(const std::string& text) {
     }
 }
 
-// The source file without the project's folder in front of it. A build through the compiler
-// cache names its files from the clone's root in the debugging information ("./src/combat.cpp"):
-// the path is normalized first.
+// The source file without the project's folder in front of it, the path normalized first: a
+// build through the compiler cache names its files as KESTOVAL_COMPILER_CACHE in
+// CMakeLists.txt says.
 std::string short_path(std::string_view place) {
     std::string path = std::filesystem::path(place).lexically_normal().string();
     if (path.starts_with(SOURCE_ROOT) && path.substr(SOURCE_ROOT.size()).starts_with('/')) {

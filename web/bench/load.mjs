@@ -6,7 +6,7 @@
 // says which goals are met, and fails only when a page does not work (no start, a page error).
 //
 //   node web/bench/load.mjs        after scripts/test-web.sh (which installs the browser's
-//                                  driver); on 2 cores: taskset -c 0,1 node ...
+//                                  driver), pinned as docs/tests.md says
 import { execFileSync } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
 import { availableParallelism, cpus } from 'node:os';

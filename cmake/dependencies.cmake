@@ -139,8 +139,8 @@ if(KESTOVAL_RAYLIB STREQUAL "web")
   # raylib's web platform calls two GLFW functions that emscripten's GLFW lacks: the game's
   # stand-ins declare them (and define them, linked with the game). The link options raylib
   # gives its users would replace the page's own list of exported functions.
-  # rlgl.h defines two names again that emscripten's GL headers define (WebGL 1 has one
-  # framebuffer target): raylib's own stand.
+  # rlgl.h defines again two names that emscripten's GL headers define (WebGL 1 has a single
+  # framebuffer target): raylib's own definitions are kept, without a warning.
   target_compile_options(raylib PRIVATE
     "SHELL:-include ${PROJECT_SOURCE_DIR}/src/platform/web/glfw_stand_ins.h"
     -Wno-macro-redefined)

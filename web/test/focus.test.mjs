@@ -7,7 +7,7 @@ import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { KnownDevices } from 'puppeteer-core';
 import { clickPlayButton, openOn, servedBrowser, sleep, until } from './browser.mjs';
-import { fightOver, focused, nextRead, press, transcript, waitForMenu } from './game.mjs';
+import { fightOver, focused, nextRead, paste, press, transcript, waitForMenu } from './game.mjs';
 
 const session = servedBrowser();
 
@@ -35,16 +35,6 @@ const atEnd = (page) => page.evaluate(() => {
   }
   return shown.length > 0 && lines.slice(-shown.length).join('\n') === shown.join('\n');
 });
-
-// Pastes the text into the terminal, as the browser's paste does.
-async function paste(page, text) {
-  await page.evaluate((pasted) => {
-    const data = new DataTransfer();
-    data.setData('text/plain', pasted);
-    document.querySelector('#terminal textarea')
-      .dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
-  }, text);
-}
 
 // A finger drawn down the terminal, twice: its earlier lines come back.
 async function dragBack(page) {

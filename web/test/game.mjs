@@ -93,3 +93,13 @@ export async function press(page, keyName, times = 1) {
     await page.keyboard.press(keyName);
   }
 }
+
+// Pastes the text into the terminal, as the browser's paste does.
+export async function paste(page, text) {
+  await page.evaluate((pasted) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', pasted);
+    document.querySelector('#terminal textarea')
+      .dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
+  }, text);
+}

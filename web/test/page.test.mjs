@@ -7,7 +7,8 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { click, launch, open, openFor, serve, servedBrowser, sleep, until } from './browser.mjs';
 import {
-  DESKTOP_MENU, canvasPng, comparedInPage, differingPixels, fightOver, focused, nextRead, press, transcript, waitForMenu,
+  DESKTOP_MENU, canvasPng, comparedInPage, differingPixels, fightOver, focused, nextRead, paste, press, transcript,
+  waitForMenu,
 } from './game.mjs';
 
 const here = dirname(fileURLToPath(import.meta.url));
@@ -36,16 +37,6 @@ async function typeLine(page, text) {
   await page.keyboard.type(text);
   await page.keyboard.press('Enter');
   return reads;
-}
-
-// Pastes the text into the terminal, as the browser's paste does.
-async function paste(page, text) {
-  await page.evaluate((pasted) => {
-    const data = new DataTransfer();
-    data.setData('text/plain', pasted);
-    document.querySelector('#terminal textarea')
-      .dispatchEvent(new ClipboardEvent('paste', { clipboardData: data, bubbles: true, cancelable: true }));
-  }, text);
 }
 
 async function pressCtrlD(page) {

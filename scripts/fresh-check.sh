@@ -16,7 +16,7 @@
 # Prints one line per suite, e.g.
 #   bookworm: passed, root 6.2 s, set-up 95.0 s (second run 1.0 s), build 60.1 s, tests 50.3 s, play 9.8 s
 # where the root is making the root and cloning into it; the set-up is the README's test
-# command up to the configuration of the build (the apt installs and the raylib build), the
+# command up to the configuration of the build (the apt installs and the sources unpacked), the
 # second run a second scripts/deps.sh --test; the build is the rest of the test command up to
 # the start of ctest, and the tests the rest of it; the play is the README's play command with
 # its check. A suite that failed then shows its failed tests and the last lines of the log of

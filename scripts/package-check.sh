@@ -182,8 +182,9 @@ done
 
 # Reproducible: reprotest builds the same commit twice more, from copies of a clone in two
 # other paths, the second under another umask, time zone and locale, and compares the packages
-# (diffoscope says what differs); both must also be this build's bytes. The cache's raylib is
-# shared.
+# (diffoscope says what differs); both must also be this build's bytes. The unpacked sources
+# are shared, and raylib's and GLFW's objects come from the compiler cache after the first build
+# (cmake/dependencies.cmake); the game's own code is compiled anew in each.
 if [ -z "$(git status --porcelain --untracked-files=no)" ]; then
     git clone -q --no-hardlinks "$root" "$work/source"
     start=$SECONDS

@@ -16,9 +16,9 @@
 # Windows zip MinGW-w64's.
 #
 # The first run installs what the build and the packaging need (the build's Debian packages,
-# the packaging tools, and GLFW and raylib built from Debian's sources into a per-user cache);
-# later runs reuse it. The program of the deb and the tar is a Release build in build/release,
-# with Debian's hardening flags, and GLFW and raylib, built with the same flags, linked in
+# the packaging tools, and Debian's sources of GLFW and raylib, unpacked into a per-user cache);
+# later runs reuse them. The program of the deb and the tar is a Release build in build/release,
+# with Debian's hardening flags, and GLFW and raylib, compiled in it with the same flags, linked in
 # statically on every release. Every package is written anew on every build, under a temporary
 # name that is then moved onto its file in build/package/: nothing of an earlier build's package
 # survives in the new one, and a build that fails leaves the old one whole.

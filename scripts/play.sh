@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game and starts it. The first run installs what the build needs (Debian packages,
-# and raylib built from Debian's sources into a per-user cache); later runs reuse it.
+# and Debian's sources of raylib, unpacked into a per-user cache, where the release has no
+# raylib); later runs reuse them.
 # shellcheck source=scripts/lib/common.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"
 

@@ -11,10 +11,10 @@
 # it an app that plays offline (manifest.webmanifest, icons/, service-worker.js). Any static web
 # server can publish it.
 #
-# The first run installs emscripten, esbuild, Node.js and npm (scripts/deps.sh --web), builds raylib for
-# the web into the cache, and installs the page's own npm packages (the terminal) from
-# web/package-lock.json (npm ci --omit=dev; scripts/test-web.sh installs the tests' too). Later
-# runs rebuild only what changed. (The wasm preset points NODE_PATH at Debian's node modules:
+# The first run installs emscripten, esbuild, Node.js and npm, and unpacks raylib's sources
+# (scripts/deps.sh --web), which the build compiles for the web, and installs the page's own npm
+# packages (the terminal) from web/package-lock.json (npm ci --omit=dev; scripts/test-web.sh
+# installs the tests' too). Later runs rebuild only what changed. (The wasm preset points NODE_PATH at Debian's node modules:
 # emcc's optimizer needs acorn, which Debian installs for its own node only.)
 # shellcheck source=scripts/lib/common.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib/common.sh"

@@ -5,10 +5,10 @@
 #
 #   build/windows/combat-kestoval.exe    the game for 64-bit Windows (preset windows)
 #
-# 1. scripts/deps.sh --windows installs MinGW-w64 and Wine, and builds GLFW, raylib and
-#    GoogleTest for Windows into a per-user cache; later runs reuse them.
-# 2. The windows preset cross-builds the game and its console tests; ctest runs the tests under
-#    wine64.
+# 1. scripts/deps.sh --windows installs MinGW-w64 and Wine, and unpacks the sources of GLFW and
+#    raylib.
+# 2. The windows preset cross-builds GLFW, raylib and GoogleTest, then the game and its console
+#    tests; ctest runs the tests under wine64.
 # 3. The windows-e2e preset builds the Linux end-to-end tests against scripts/wine-game.sh, which
 #    starts the .exe under Wine: the menu, the window's class and icon, the fight, the requests
 #    and the command line (--help, --version, an unknown option), as on Linux, but for the cases
@@ -50,7 +50,8 @@ esac
 
 # Cases that stay Linux-only, and why:
 #   AWindowThatCannotOpenIsExplained...   Wine's GLFW errors differ without a display or an
-#                                         OpenGL 3.3 (step 4 tries the one Wine can give)
+#                                         OpenGL 3.3 (e2e_start_failure_test tries the one
+#                                         Wine can give)
 #   CtrlDOnATerminal..., AFightOnATerminalReadsNothingTypedBeforeIt
 #                                         Wine's console is not Windows': Ctrl-D and Ctrl-Z give
 #                                         no end of input there, and the keys typed ahead stay

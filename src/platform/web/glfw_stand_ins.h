@@ -1,7 +1,7 @@
 /* Two GLFW 3.3 calls that raylib's web platform makes and emscripten's GLFW (3.2) lacks.
  * raylib reaches them only for resizable and high-DPI windows, which the game never asks for;
  * glfw_stand_ins.cpp gives them bodies that do nothing. raylib is compiled with this header
- * included first (scripts/deps.sh --web). */
+ * included first (cmake/dependencies.cmake). */
 #ifndef KESTOVAL_GLFW_STAND_INS_H
 #define KESTOVAL_GLFW_STAND_INS_H
 
